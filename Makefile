@@ -1,0 +1,35 @@
+# Front door for people: each target installs what is missing, then drives
+# CMake through its presets. The program lands in build/release/driftdots.
+
+CMAKE ?= cmake
+CTEST ?= ctest
+
+.PHONY: all deps build run test test-asan bench soak valgrind screenshot format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target driftdots
+
+run: build
+	build/release/driftdots
+
+test: deps
+	$(CMAKE) --preset dev
+	$(CMAKE) --build --preset dev
+	$(CTEST) --preset dev
+
+test-asan: deps
+	$(CMAKE) --preset asan
+	$(CMAKE) --build --preset asan
+	$(CTEST) --preset asan
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf build

@@ -1,0 +1,85 @@
+// The program's one random source and the integer draws built on it.
+//
+// Every random choice goes through NextUniform, so the order of calls across
+// the program decides what each caller gets. Tests replace the draws or the
+// clock through the seam at the bottom; the product never installs either.
+#pragma once
+
+#include <cstdint>
+
+namespace driftdots {
+
+// Counter-based generator: each draw hashes (key, counter) with SplitMix64's
+// finaliser. The counter advances on every draw and every reseed, so no state
+// ever recurs, however often a reseed meets the same clock reading.
+class Generator {
+  public:
+    explicit Generator(std::uint64_t seed = 0x6a09e667f3bcc908ULL) noexcept : key_(seed) {}
+
+    // u in [0, 1): 24 random bits scaled exactly, so 1.0f can never come out.
+    float NextUniform() noexcept {
+        ++counter_;
+        return static_cast<float>(Mix(key_ + counter_ * kGamma) >> 40) * 0x1p-24f;
+    }
+
+    void Reseed(std::uint64_t clockReading) noexcept {
+        ++counter_;
+        key_ = Mix(key_ ^ Mix(clockReading + counter_ * kGamma));
+    }
+
+    friend bool operator==(const Generator&, const Generator&) = default;
+
+  private:
+    static constexpr std::uint64_t kGamma = 0x9e3779b97f4a7c15ULL;
+
+    static constexpr std::uint64_t Mix(std::uint64_t z) noexcept {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
+    std::uint64_t key_;
+    std::uint64_t counter_ = 0;
+};
+
+// One draw from the process-wide source, 0 <= u < 1.
+float NextUniform() noexcept;
+
+// Mixes a time-of-day clock reading into the process-wide source; no draw.
+void ReseedFromClock() noexcept;
+
+// Nearest integer, halves to even, whatever the floating-point rounding mode.
+// NaN gives 0; values beyond the 32-bit range (infinities included) saturate
+// to INT32_MIN or INT32_MAX.
+std::int32_t RoundHalfEven(double x) noexcept;
+
+// RoundHalfEven(u * (b - a) + a) for one draw u, so a..b inclusive for a <= b,
+// each end half as likely as an inner value. b - a is taken in 64 bits, so
+// every pair of 32-bit arguments is defined and stays inside its range.
+std::int32_t RandomBetween(std::int32_t a, std::int32_t b) noexcept;
+
+// --- Seam for tests -------------------------------------------------------
+
+// Stands in for the process generator: scripted draws, counted reseeds.
+class UniformSource {
+  public:
+    virtual ~UniformSource() = default;
+    virtual float NextUniform() = 0;
+    virtual void Reseed(std::uint64_t clockReading) = 0;
+};
+
+// Where ReseedFromClock takes its reading from.
+class TimeOfDayClock {
+  public:
+    virtual ~TimeOfDayClock() = default;
+    virtual std::uint64_t Read() = 0;
+};
+
+// The process generator itself, to fix or inspect its state.
+Generator& ProcessGenerator() noexcept;
+
+// nullptr puts back the process generator or the system clock.
+void InstallUniformSource(UniformSource* source) noexcept;
+void InstallClock(TimeOfDayClock* clock) noexcept;
+
+}  // namespace driftdots
