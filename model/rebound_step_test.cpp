@@ -42,7 +42,8 @@ TEST_P(ReboundStepTest, MovesMirrorsAtTheEdgesAndSometimesRedrawsTheVelocity) {
     ReboundStep(value, velocity, c.low, c.high, c.chance, -10, 10);
     EXPECT_EQ(value, c.expectedValue);
     EXPECT_EQ(velocity, c.expectedVelocity);
-    EXPECT_EQ(draws.Unused(), 0u) << "every scripted draw is taken, and no more";
+    EXPECT_EQ(draws.Unused(), 0u) << "every scripted draw is taken";
+    EXPECT_EQ(draws.Overruns(), 0) << "and no more";
 }
 
 constexpr float kRoll50 = 0.5f;  // no re-draw at the program's chances

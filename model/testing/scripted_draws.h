@@ -2,8 +2,6 @@
 // and a log of every draw and reseed in the order they happened.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -26,7 +24,8 @@ inline constexpr float kTopDraw = 0x1.fffffep-1f;
 inline constexpr float kNoRedraw = 0.5f;
 
 // Installs itself for its lifetime; hands out the scripted values in order and
-// then a fallback, and fails the test if asked for more than was scripted.
+// then the fallback. Without a fallback, a draw past the script gives 0 and is
+// counted in Overruns().
 class ScriptedDraws final : public UniformSource {
   public:
     explicit ScriptedDraws(std::initializer_list<float> values = {}) : values_(values) {
@@ -46,7 +45,7 @@ class ScriptedDraws final : public UniformSource {
         log_.push_back('d');
         if (values_.empty()) {
             if (!hasFallback()) {
-                ADD_FAILURE() << "draw " << draws_ << " was not scripted";
+                ++overruns_;
                 return 0.0f;
             }
             return fallback_;
@@ -61,6 +60,7 @@ class ScriptedDraws final : public UniformSource {
     }
 
     int Draws() const { return draws_; }
+    int Overruns() const { return overruns_; }
     std::size_t Unused() const { return values_.size(); }
     // 'd' per draw and 'r' per reseed, in order.
     const std::string& Log() const { return log_; }
@@ -72,6 +72,7 @@ class ScriptedDraws final : public UniformSource {
     std::deque<float> values_;
     float fallback_ = -1.0f;
     int draws_ = 0;
+    int overruns_ = 0;
     std::string log_;
     std::vector<std::uint64_t> readings_;
 };

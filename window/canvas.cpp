@@ -1,0 +1,72 @@
+#include "canvas.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace driftdots {
+
+Canvas::Canvas(const QRect& geometry, QWidget* parent) : QFrame(parent) {
+    setGeometry(geometry);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setFocusPolicy(Qt::StrongFocus);
+    // Every pixel is painted from the picture, so Qt need not erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    FitPicture();
+}
+
+void Canvas::Clear() {
+    picture_.fill(palette().color(backgroundRole()));
+}
+
+void Canvas::PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue) {
+    const QRgb colour =
+        qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+    stamp_.Plot(pixels_, stride_, picture_.width(), picture_.height(), x, y, colour);
+}
+
+void Canvas::Refresh() {
+    repaint(contentsRect());
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+    if (devicePixelRatioF() != picture_.devicePixelRatioF()) {
+        FitPicture();
+    }
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(contentsRect().topLeft(), picture_);
+    painter.end();
+    QFrame::paintEvent(event);
+}
+
+void Canvas::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    FitPicture();
+}
+
+void Canvas::FitPicture() {
+    const double ratio = devicePixelRatioF();
+    const QSize logical = contentsRect().size();
+    const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    if (!picture_.isNull() && picture_.size() == device && picture_.devicePixelRatio() == ratio) {
+        return;
+    }
+    QImage fresh(device, QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(ratio);
+    fresh.fill(palette().color(backgroundRole()));
+    if (!picture_.isNull()) {
+        QPainter painter(&fresh);
+        painter.drawImage(QPointF(0, 0), picture_);
+    }
+    picture_ = std::move(fresh);
+    pixels_ = reinterpret_cast<std::uint32_t*>(picture_.bits());
+    stride_ = picture_.bytesPerLine() / 4;
+    if (stamp_.DevicePixelRatio() != ratio) {
+        stamp_ = DotStamp(ratio);
+    }
+}
+
+}  // namespace driftdots

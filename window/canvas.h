@@ -1,0 +1,46 @@
+// Picture1: a sunken canvas that keeps a persistent picture of its drawable
+// area. All drawing goes into the picture; the screen is painted from it.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+#include <cstdint>
+
+#include "dot_stamp.h"
+
+namespace driftdots {
+
+class Canvas : public QFrame {
+    Q_OBJECT
+
+  public:
+    Canvas(const QRect& geometry, QWidget* parent);
+
+    // The drawable area in logical pixels: the outer size less the border.
+    float DrawableWidth() const { return static_cast<float>(contentsRect().width()); }
+    float DrawableHeight() const { return static_cast<float>(contentsRect().height()); }
+
+    void Clear();
+    void PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue);
+    // Repaints the screen from the picture now, not at the next event loop pass.
+    void Refresh();
+
+    const QImage& Picture() const { return picture_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Makes the picture match the drawable size and pixel ratio, keeping
+    // what it shows.
+    void FitPicture();
+
+    QImage picture_;
+    DotStamp stamp_{1.0};
+    std::uint32_t* pixels_ = nullptr;
+    qsizetype stride_ = 0;
+};
+
+}  // namespace driftdots

@@ -1,0 +1,134 @@
+#include "form1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+
+#include "dot_table.h"
+
+namespace driftdots {
+namespace {
+
+// The window was laid out in twips; at 96 dots per inch 15 twips make one
+// pixel, and Qt scales these device-independent pixels on high-DPI screens.
+constexpr int Px(int twips) {
+    return twips / 15;
+}
+
+QRect Twips(int left, int top, int width, int height) {
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+// 8.25 pt at 96 DPI is 11 px; sized in pixels so the captions fit their
+// boxes whatever the screen's DPI setting. Where the family is missing, a
+// close sans-serif stands in rather than the system's default.
+QFont BoldCaptionFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+template <typename Control>
+Control* Place(Control* control, const QRect& geometry) {
+    control->setGeometry(geometry);
+    return control;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent),
+      HScroll1(Place(new SpeedSlider(this), Twips(0, 0, 3495, 255))),
+      Picture1(new Canvas(Twips(120, 600, 6255, 3375), this)),
+      Label1{Place(new QLabel(QStringLiteral("Fast"), this), Twips(0, 240, 375, 195)),
+             Place(new QLabel(QStringLiteral("Slow"), this), Twips(3075, 240, 420, 195))},
+      cmdStartStop(
+          Place(new QPushButton(QStringLiteral("Start/Stop"), this), Twips(3600, 0, 975, 375))),
+      cmdAdd(Place(new QPushButton(QStringLiteral("+"), this), Twips(4560, 120, 375, 255))),
+      cmdRemove(Place(new QPushButton(QStringLiteral("-"), this), Twips(5040, 120, 375, 255))),
+      Check1(Place(new QCheckBox(QStringLiteral("Tails"), this), Twips(5520, 120, 975, 255))),
+      Timer1(new QTimer(this)),
+      host_(*Picture1, *Timer1, *Check1) {
+    setWindowTitle(QStringLiteral("Form1"));
+    resize(Px(6735), Px(4200));
+
+    HScroll1->setRange(50, 1000);
+    HScroll1->setSingleStep(10);
+    HScroll1->setPageStep(50);
+    HScroll1->setValue(250);
+
+    const QFont bold = BoldCaptionFont();
+    for (QLabel* label : Label1) {
+        label->setFont(bold);
+    }
+    Label1[1]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label1[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdAdd->setFont(bold);
+    cmdRemove->setFont(bold);
+
+    // The same chain on every platform, whatever the style's habits.
+    for (QWidget* control : {static_cast<QWidget*>(cmdStartStop), static_cast<QWidget*>(cmdAdd),
+                             static_cast<QWidget*>(cmdRemove), static_cast<QWidget*>(Check1)}) {
+        control->setFocusPolicy(Qt::StrongFocus);
+    }
+    setTabOrder(HScroll1, Picture1);
+    setTabOrder(Picture1, cmdStartStop);
+    setTabOrder(cmdStartStop, cmdAdd);
+    setTabOrder(cmdAdd, cmdRemove);
+    setTabOrder(cmdRemove, Check1);
+    HScroll1->setFocus();
+
+    // A precise timer, so a 50 ms interval really ticks every 50 ms.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(500);
+
+    connect(cmdStartStop, &QPushButton::clicked, this, &Form1::StartStopClicked);
+    connect(cmdAdd, &QPushButton::clicked, this, &Form1::AddClicked);
+    connect(cmdRemove, &QPushButton::clicked, this, &Form1::RemoveClicked);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::SpeedChanged);
+    connect(Timer1, &QTimer::timeout, this, &Form1::TimerTicked);
+
+    StartUp();
+}
+
+void Form1::StartUp() {
+    AddInitialDots(state_.Dots, host_);
+    state_.TickInterval = HScroll1->value();
+}
+
+void Form1::StartStopClicked() {
+    if (Timer1->isActive()) {
+        Timer1->stop();
+    } else {
+        Timer1->start();
+    }
+}
+
+void Form1::AddClicked() {
+    AddDot(state_.Dots, host_);
+}
+
+void Form1::RemoveClicked() {
+    RemoveDot(state_.Dots);
+}
+
+void Form1::SpeedChanged(int value) {
+    state_.TickInterval = value;
+}
+
+void Form1::TimerTicked() {
+    AnimationTick(state_, host_);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // A close can arrive while a tick pumps events; the window lives on until
+    // the tick returns, but no tick may start after it.
+    Timer1->stop();
+    event->accept();
+}
+
+}  // namespace driftdots

@@ -1,0 +1,57 @@
+// Form1: the program's one window. It lays out the controls, owns the dot
+// table and the tick's state, and turns clicks, slider changes and timer
+// ticks into operations of the dot model.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+#include "animation_tick.h"
+#include "canvas.h"
+#include "speed_slider.h"
+#include "window_tick_host.h"
+
+namespace driftdots {
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    // The controls, under the names the window was designed with. Form1
+    // owns them through Qt's parent links.
+    SpeedSlider* const HScroll1;
+    Canvas* const Picture1;
+    const std::array<QLabel*, 2> Label1;  // 0 "Fast", 1 "Slow"
+    QPushButton* const cmdStartStop;
+    QPushButton* const cmdAdd;
+    QPushButton* const cmdRemove;
+    QCheckBox* const Check1;
+    QTimer* const Timer1;
+
+    const AnimationState& State() const { return state_; }
+    TickHost& Host() { return host_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private slots:
+    void StartUp();
+    void StartStopClicked();
+    void AddClicked();
+    void RemoveClicked();
+    void SpeedChanged(int value);
+    void TimerTicked();
+
+  private:
+    AnimationState state_;
+    WindowTickHost host_;
+};
+
+}  // namespace driftdots
