@@ -33,3 +33,9 @@ format:
 
 clean:
 	rm -rf build
+
+bench: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target driftdots-bench
+	QT_QPA_PLATFORM=offscreen build/release/driftdots-bench \
+		--benchmark_out=build/bench.json --benchmark_out_format=json

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace driftdots {
 
@@ -42,22 +43,6 @@ class Generator {
     std::uint64_t counter_ = 0;
 };
 
-// One draw from the process-wide source, 0 <= u < 1.
-float NextUniform() noexcept;
-
-// Mixes a time-of-day clock reading into the process-wide source; no draw.
-void ReseedFromClock() noexcept;
-
-// Nearest integer, halves to even, whatever the floating-point rounding mode.
-// NaN gives 0; values beyond the 32-bit range (infinities included) saturate
-// to INT32_MIN or INT32_MAX.
-std::int32_t RoundHalfEven(double x) noexcept;
-
-// RoundHalfEven(u * (b - a) + a) for one draw u, so a..b inclusive for a <= b,
-// each end half as likely as an inner value. b - a is taken in 64 bits, so
-// every pair of 32-bit arguments is defined and stays inside its range.
-std::int32_t RandomBetween(std::int32_t a, std::int32_t b) noexcept;
-
 // --- Seam for tests -------------------------------------------------------
 
 // Stands in for the process generator: scripted draws, counted reseeds.
@@ -81,5 +66,59 @@ Generator& ProcessGenerator() noexcept;
 // nullptr puts back the process generator or the system clock.
 void InstallUniformSource(UniformSource* source) noexcept;
 void InstallClock(TimeOfDayClock* clock) noexcept;
+
+// --- The draws ------------------------------------------------------------
+// Inline: a tick makes five or more draws per dot, so a call each would cost
+// more than the draw itself.
+
+namespace detail {
+extern Generator processGenerator;
+extern UniformSource* installedSource;
+}  // namespace detail
+
+// One draw from the process-wide source, 0 <= u < 1.
+inline float NextUniform() noexcept {
+    if (detail::installedSource != nullptr) [[unlikely]] {
+        return detail::installedSource->NextUniform();
+    }
+    return detail::processGenerator.NextUniform();
+}
+
+// Mixes a time-of-day clock reading into the process-wide source; no draw.
+void ReseedFromClock() noexcept;
+
+// Nearest integer, halves to even, whatever the floating-point rounding mode:
+// the truncating conversion and the comparisons below never round. NaN gives
+// 0; values beyond the 32-bit range (infinities included) saturate to
+// INT32_MIN or INT32_MAX.
+inline std::int32_t RoundHalfEven(double x) noexcept {
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    if (x != x) {
+        return 0;
+    }
+    if (x <= kMin) {
+        return kMin;
+    }
+    if (x >= kMax) {
+        return kMax;
+    }
+    // Bitwise rather than short-circuit logic: whether a draw rounds up is a
+    // coin toss, and a branch on it would be mispredicted half the time.
+    const auto truncated = static_cast<std::int64_t>(x);
+    const std::int64_t floor = truncated - std::int64_t{x < static_cast<double>(truncated)};
+    const double half = static_cast<double>(floor) + 0.5;
+    const bool up = (x > half) | ((x == half) & ((floor & 1) != 0));
+    return static_cast<std::int32_t>(floor + std::int64_t{up});
+}
+
+// RoundHalfEven(u * (b - a) + a) for one draw u, so a..b inclusive for a <= b,
+// each end half as likely as an inner value. b - a is taken in 64 bits, so
+// every pair of 32-bit arguments is defined and stays inside its range.
+inline std::int32_t RandomBetween(std::int32_t a, std::int32_t b) noexcept {
+    const auto d = static_cast<std::int64_t>(b) - static_cast<std::int64_t>(a);
+    const double u = NextUniform();
+    return RoundHalfEven(u * static_cast<double>(d) + static_cast<double>(a));
+}
 
 }  // namespace driftdots

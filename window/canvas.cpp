@@ -50,6 +50,8 @@ void Canvas::resizeEvent(QResizeEvent* event) {
 void Canvas::FitPicture() {
     const double ratio = devicePixelRatioF();
     const QSize logical = contentsRect().size();
+    drawableWidth_ = static_cast<float>(logical.width());
+    drawableHeight_ = static_cast<float>(logical.height());
     const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
     if (!picture_.isNull() && picture_.size() == device && picture_.devicePixelRatio() == ratio) {
         return;

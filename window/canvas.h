@@ -18,8 +18,9 @@ class Canvas : public QFrame {
     Canvas(const QRect& geometry, QWidget* parent);
 
     // The drawable area in logical pixels: the outer size less the border.
-    float DrawableWidth() const { return static_cast<float>(contentsRect().width()); }
-    float DrawableHeight() const { return static_cast<float>(contentsRect().height()); }
+    // Kept up to date on resize: the tick reads them for every dot.
+    float DrawableWidth() const { return drawableWidth_; }
+    float DrawableHeight() const { return drawableHeight_; }
 
     void Clear();
     void PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue);
@@ -39,6 +40,8 @@ class Canvas : public QFrame {
 
     QImage picture_;
     DotStamp stamp_{1.0};
+    float drawableWidth_ = 0.0f;
+    float drawableHeight_ = 0.0f;
     std::uint32_t* pixels_ = nullptr;
     qsizetype stride_ = 0;
 };

@@ -6,13 +6,21 @@
 #include "random_draws.h"
 
 namespace driftdots {
+namespace {
+
+void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t colour) {
+    for (; from < to; ++from) {
+        *from = colour;
+    }
+}
+
+}  // namespace
 
 DotStamp::DotStamp(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio) {
     // A device pixel belongs to the disc when its centre lies within the radius.
     const double radius = 4.0 * devicePixelRatio;
-    const int reach = static_cast<int>(std::ceil(radius));
-    reach_ = reach;
-    for (int dy = -reach; dy < reach; ++dy) {
+    reach_ = static_cast<int>(std::ceil(radius));
+    for (int dy = -reach_; dy < reach_; ++dy) {
         const double cy = dy + 0.5;
         const double halfWidth2 = radius * radius - cy * cy;
         if (halfWidth2 < 0.25) {
@@ -31,6 +39,15 @@ void DotStamp::Plot(std::uint32_t* pixels, qsizetype stride, int width, int heig
                     float y, QRgb colour) const {
     const int cx = RoundHalfEven(static_cast<double>(x) * devicePixelRatio_);
     const int cy = RoundHalfEven(static_cast<double>(y) * devicePixelRatio_);
+    if (cx >= reach_ && cx + reach_ <= width && cy >= reach_ && cy + reach_ <= height) {
+        // Wholly inside, as nearly every dot is: no clipping.
+        std::uint32_t* const centre = pixels + cy * stride + cx;
+        for (const Span& span : spans_) {
+            std::uint32_t* const line = centre + span.dy * stride;
+            Fill(line + span.left, line + span.right, colour);
+        }
+        return;
+    }
     // Far off the picture; also keeps the sums below from overflowing.
     if (cx < -reach_ || cx > width + reach_ || cy < -reach_ || cy > height + reach_) {
         return;
@@ -40,11 +57,8 @@ void DotStamp::Plot(std::uint32_t* pixels, qsizetype stride, int width, int heig
         if (row < 0 || row >= height) {
             continue;
         }
-        const int left = std::max(cx + span.left, 0);
-        const int right = std::min(cx + span.right, width);
-        if (left < right) {
-            std::fill(pixels + row * stride + left, pixels + row * stride + right, colour);
-        }
+        std::uint32_t* const line = pixels + row * stride;
+        Fill(line + std::max(cx + span.left, 0), line + std::min(cx + span.right, width), colour);
     }
 }
 
