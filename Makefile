@@ -28,6 +28,10 @@ test-asan: deps
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan
 
+screenshot: build
+	@scripts/install-deps imagemagick
+	scripts/screenshot build/release/driftdots docs/screenshot.png
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
@@ -39,3 +43,5 @@ bench: deps
 	$(CMAKE) --build --preset release --target driftdots-bench
 	QT_QPA_PLATFORM=offscreen build/release/driftdots-bench \
 		--benchmark_out=build/bench.json --benchmark_out_format=json
+	$(CMAKE) --build --preset release --target driftdots
+	bench/measure_desktop.sh build/release/driftdots

@@ -69,6 +69,39 @@ Form1& Window() {
     return *form;
 }
 
+// Forwards to the window's binding and counts the allocations made inside
+// RefreshCanvas and PumpEvents, which belong to Qt's repainting, apart from
+// those of the tick itself.
+class AllocationSplittingHost final : public driftdots::TickHost {
+  public:
+    explicit AllocationSplittingHost(driftdots::TickHost& inner) : inner_(inner) {}
+    long long inQt = 0;
+
+    void SetTickInterval(std::int32_t ms) override { inner_.SetTickInterval(ms); }
+    bool TailsOn() const override { return inner_.TailsOn(); }
+    void ClearCanvas() override { inner_.ClearCanvas(); }
+    float CanvasWidth() const override { return inner_.CanvasWidth(); }
+    float CanvasHeight() const override { return inner_.CanvasHeight(); }
+    void PlotDot(float x, float y, std::int32_t r, std::int32_t g, std::int32_t b) override {
+        inner_.PlotDot(x, y, r, g, b);
+    }
+    void RefreshCanvas() override {
+        Counted([this] { inner_.RefreshCanvas(); });
+    }
+    void PumpEvents() override {
+        Counted([this] { inner_.PumpEvents(); });
+    }
+
+  private:
+    template <typename F>
+    void Counted(F f) {
+        const long long before = allocations.load();
+        f();
+        inQt += allocations.load() - before;
+    }
+    driftdots::TickHost& inner_;
+};
+
 // One whole tick on Form1's own binding: clear, move, plot, refresh, pump.
 void BM_AnimationTick(benchmark::State& bench) {
     Form1& form = Window();
@@ -80,7 +113,10 @@ void BM_AnimationTick(benchmark::State& bench) {
         driftdots::AddDot(state.Dots, form.Host());
     }
     const long long residentAfter = ResidentBytes();
-    driftdots::AnimationTick(state, form.Host());  // warm
+    AllocationSplittingHost splitting(form.Host());
+    const long long warmBefore = allocations.load();
+    driftdots::AnimationTick(state, splitting);
+    const long long inTick = allocations.load() - warmBefore - splitting.inQt;
 
     const long long allocationsBefore = allocations.load();
     for (auto _ : bench) {
@@ -91,6 +127,7 @@ void BM_AnimationTick(benchmark::State& bench) {
         benchmark::Counter(ticks * dots, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     bench.counters["allocs_per_tick"] =
         static_cast<double>(allocations.load() - allocationsBefore) / ticks;
+    bench.counters["allocs_outside_qt"] = static_cast<double>(inTick);
     bench.counters["table_MB"] = static_cast<double>(residentAfter - residentBefore) / 1e6;
 }
 BENCHMARK(BM_AnimationTick)
