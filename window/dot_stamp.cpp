@@ -2,13 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "random_draws.h"
 
 namespace driftdots {
 namespace {
 
+// Fills a row in 16-byte stores, the last one overlapping the one before, so
+// the 4 to 8 pixel rows of a dot at ratio 1 take two stores and no loop.
 void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t colour) {
+    const std::ptrdiff_t width = to - from;
+    if (width >= 4) {
+        const std::uint32_t quad[4] = {colour, colour, colour, colour};
+        for (std::ptrdiff_t at = 0; at < width - 4; at += 4) {
+            std::memcpy(from + at, quad, sizeof quad);
+        }
+        std::memcpy(to - 4, quad, sizeof quad);
+        return;
+    }
     for (; from < to; ++from) {
         *from = colour;
     }
