@@ -120,6 +120,10 @@ class Form1Test : public QObject {
             QCOMPARE(widget->font().weight(), QFont::Bold);
             QCOMPARE(widget->font().pixelSize(), 11);
             QVERIFY(widget->font().families().startsWith("MS Sans Serif"));
+            // Where that family is missing, a close sans-serif stands in, not
+            // whatever the system's default happens to be.
+            const QString used = QFontInfo(widget->font()).family();
+            QVERIFY2(widget->font().families().contains(used), qPrintable(used));
         } else {
             QCOMPARE(widget->font(), form.font());
         }
