@@ -4,7 +4,7 @@
 CMAKE ?= cmake
 CTEST ?= ctest
 
-.PHONY: all deps build run test test-asan bench soak valgrind screenshot format clean
+.PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean
 
 all: build
 
@@ -23,10 +23,45 @@ test: deps
 	$(CMAKE) --build --preset dev
 	$(CTEST) --preset dev
 
+# The model alone, configured without Qt, as a check that it needs none.
+test-model: deps
+	$(CMAKE) --preset model-only
+	$(CMAKE) --build --preset model-only
+	$(CTEST) --preset model-only
+
 test-asan: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan
+
+# The event storm at length on the debug build, one run per seed; a failing
+# run prints the seed and the actions that led up to it.
+SOAK_SEEDS ?= 1 2 3 4
+SOAK_ACTIONS ?= 100000
+
+soak: deps
+	$(CMAKE) --preset dev
+	$(CMAKE) --build --preset dev --target event_storm_test
+	for seed in $(SOAK_SEEDS); do \
+		QT_QPA_PLATFORM=offscreen DRIFTDOTS_STORM_SEED=$$seed DRIFTDOTS_STORM_ACTIONS=$(SOAK_ACTIONS) \
+			build/dev/window/event_storm_test || exit 1; \
+	done
+
+# The window tests under memcheck on the debug build: any invalid access, use
+# of an uninitialised value or definite leak fails it. Nothing is suppressed.
+VALGRIND_TESTS = form1_test dot_stamp_test canvas_test event_storm_test
+VALGRIND_STORM_ACTIONS ?= 1000
+
+valgrind: deps
+	@scripts/install-deps valgrind
+	$(CMAKE) --preset dev
+	$(CMAKE) --build --preset dev --target $(VALGRIND_TESTS)
+	for test in $(VALGRIND_TESTS); do \
+		QT_QPA_PLATFORM=offscreen DRIFTDOTS_STORM_ACTIONS=$(VALGRIND_STORM_ACTIONS) \
+			valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
+				--show-leak-kinds=definite --errors-for-leak-kinds=definite \
+				build/dev/window/$$test || exit 1; \
+	done
 
 screenshot: build
 	@scripts/install-deps imagemagick

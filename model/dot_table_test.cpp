@@ -142,6 +142,37 @@ TEST_F(DotTableTest, RemoveDotNeverGoesBelowOneDot) {
     EXPECT_EQ(draws.Draws(), drawsBefore);
 }
 
+// A million presses of "+" and then more than a million of "-": the columns
+// keep in step with DotCount all the way, and the first dot comes out the
+// way it went in.
+TEST_F(DotTableTest, AMillionDotsAddedThenRemovedDownToOneLeaveTheFirstDot) {
+    constexpr std::int32_t kMillion = 1'000'000;
+    // Not the fixture's canvas, which would log two million reads.
+    struct : CanvasSize {
+        float CanvasWidth() const override { return 413.0f; }
+        float CanvasHeight() const override { return 221.0f; }
+    } plainCanvas;
+    ProcessGenerator() = Generator(1000003);
+    const testing::FixedClock clock(1000003);
+    AddDot(table, plainCanvas);
+    const auto first = Fields(table, 1);
+    for (std::int32_t n = 1; n < kMillion; ++n) {
+        AddDot(table, plainCanvas);
+    }
+    ASSERT_EQ(table.DotCount(), kMillion);
+    ExpectColumnsMatchCount(table);
+    const auto last = Fields(table, kMillion);
+    EXPECT_TRUE(last[0] >= 0 && last[0] <= 413 && last[1] >= 0 && last[1] <= 221)
+        << "the last dot is at (" << last[0] << ", " << last[1] << ")";
+
+    for (std::int32_t n = 0; n < kMillion + 10; ++n) {
+        RemoveDot(table);
+    }
+    EXPECT_EQ(table.DotCount(), 1);
+    ExpectColumnsMatchCount(table);
+    EXPECT_EQ(Fields(table, 1), first);
+}
+
 TEST_F(DotTableTest, RemoveDotOnAnEmptyTableDoesNothing) {
     ScriptedDraws draws;
     RemoveDot(table);

@@ -52,7 +52,7 @@ void DotStamp::Plot(std::uint32_t* pixels, qsizetype stride, int width, int heig
                     float y, QRgb colour) const {
     const int cx = RoundHalfEven(static_cast<double>(x) * devicePixelRatio_);
     const int cy = RoundHalfEven(static_cast<double>(y) * devicePixelRatio_);
-    if (cx >= reach_ && cx + reach_ <= width && cy >= reach_ && cy + reach_ <= height) {
+    if (cx >= reach_ && cx <= width - reach_ && cy >= reach_ && cy <= height - reach_) {
         // Wholly inside, as nearly every dot is: no clipping.
         std::uint32_t* const centre = pixels + cy * stride + cx;
         for (const Span& span : spans_) {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using driftdots::DotStamp;
 
@@ -31,8 +32,8 @@ bool Covered(int ratio, int x, int y, int px, int py) {
         return col >= 0 && col < 8 && row >= 0 && row < 8 && kDotAtRatio1[row][col] == '#';
     }
     // Larger ratios: every device pixel whose centre lies within the radius.
-    const double dx = px + 0.5 - x * ratio;
-    const double dy = py + 0.5 - y * ratio;
+    const double dx = px + 0.5 - static_cast<double>(x) * ratio;
+    const double dy = py + 0.5 - static_cast<double>(y) * ratio;
     const double r = 4.0 * ratio;
     return dx * dx + dy * dy <= r * r;
 }
@@ -62,6 +63,8 @@ class DotStampTest : public QObject {
             row("mostly outside", {-3, -3});
             row("just outside", {-4, 7});
             row("far outside", {-100000, 2000000});
+            // Near the int range the centre saturates; sums on it must not overflow.
+            row("at the int limit", {std::numeric_limits<int>::max(), 7});
         }
     }
 

@@ -2,11 +2,10 @@
 
 #include <QtTest>
 
-#include <QStyleOptionSlider>
-
 #include <memory>
 
 #include "testing/scripted_draws.h"
+#include "testing/scroll_bar_part.h"
 
 using driftdots::Form1;
 using driftdots::Generator;
@@ -60,21 +59,7 @@ bool IsBlank(const Form1& form) {
 }
 
 QPoint SubControlCentre(QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    if (bar->orientation() == Qt::Horizontal) {
-        option.state |= QStyle::State_Horizontal;
-    }
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    return driftdots::testing::ScrollBarPart(bar, part).center();
 }
 
 }  // namespace
@@ -341,6 +326,24 @@ class Form1Test : public QObject {
         QVERIFY(!form.isVisible());
         QVERIFY(!form.Timer1->isActive());
         QVERIFY(!form.State().Busy);
+    }
+
+    // A tick re-applies the interval even while another tick pumps events.
+    // Were that to restart a stopped timer, a tick arriving just after the
+    // close would keep the closed window's timer running.
+    void aTickAfterACloseInsideATickLeavesTheTimerStopped() {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.cmdStartStop, Qt::LeftButton);
+        QVERIFY(form.Timer1->isActive());
+        QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&form, "TimerTicked", Qt::QueuedConnection);
+        QVERIFY(QMetaObject::invokeMethod(&form, "TimerTicked"));
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!form.State().Busy);
+        QCOMPARE(form.Timer1->interval(), form.State().TickInterval);
     }
 
     void startStopPressedInsideATickTakesEffect() {
