@@ -2,7 +2,7 @@
 //
 // Every random choice goes through NextUniform, so the order of calls across
 // the program decides what each caller gets. Tests replace the draws or the
-// clock through the seam at the bottom; the product never installs either.
+// clock through the seam below; the product never installs either.
 #pragma once
 
 #include <cstdint>
