@@ -4,6 +4,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
+
+#include "random_draws.h"
 
 namespace driftdots {
 
@@ -52,7 +55,8 @@ void Canvas::FitPicture() {
     const QSize logical = contentsRect().size();
     drawableWidth_ = static_cast<float>(logical.width());
     drawableHeight_ = static_cast<float>(logical.height());
-    const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    const QSize device(RoundHalfEven(logical.width() * ratio),
+                       RoundHalfEven(logical.height() * ratio));
     if (!picture_.isNull() && picture_.size() == device && picture_.devicePixelRatio() == ratio) {
         return;
     }
