@@ -7,8 +7,7 @@ namespace driftdots {
 void DotTable::Resize(std::int32_t dotCount) {
     dotCount_ = dotCount;
     const auto size = static_cast<std::size_t>(dotCount);
-    for (DotColumn* column :
-         {&PosX, &PosY, &VelX, &VelY, &Red, &Green, &Blue, &VelRed, &VelGreen, &VelBlue}) {
+    for (DotColumn* column : Columns()) {
         column->values_.resize(size);
     }
 }

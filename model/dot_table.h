@@ -2,6 +2,7 @@
 // element per dot, indexed 1..DotCount, grown and shrunk one dot at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,6 +35,14 @@ class DotTable {
     DotColumn PosX, PosY, VelX, VelY, Red, Green, Blue, VelRed, VelGreen, VelBlue;
 
     std::int32_t DotCount() const { return dotCount_; }
+
+    // The ten columns in declaration order, for work that treats them alike.
+    std::array<DotColumn*, 10> Columns() {
+        return {&PosX, &PosY, &VelX, &VelY, &Red, &Green, &Blue, &VelRed, &VelGreen, &VelBlue};
+    }
+    std::array<const DotColumn*, 10> Columns() const {
+        return {&PosX, &PosY, &VelX, &VelY, &Red, &Green, &Blue, &VelRed, &VelGreen, &VelBlue};
+    }
 
     // Sets DotCount and resizes every column to it, keeping what remains.
     void Resize(std::int32_t dotCount);

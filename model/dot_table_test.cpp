@@ -23,8 +23,7 @@ std::array<std::int32_t, 10> Fields(const DotTable& t, std::int32_t i) {
 }
 
 void ExpectColumnsMatchCount(const DotTable& t) {
-    for (const DotColumn* column : {&t.PosX, &t.PosY, &t.VelX, &t.VelY, &t.Red, &t.Green, &t.Blue,
-                                    &t.VelRed, &t.VelGreen, &t.VelBlue}) {
+    for (const DotColumn* column : t.Columns()) {
         EXPECT_EQ(column->Size(), t.DotCount());
     }
 }

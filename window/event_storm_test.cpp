@@ -54,9 +54,7 @@ class TimerTickSwallower : public QObject {
 
 std::vector<std::int32_t> Snapshot(const DotTable& dots) {
     std::vector<std::int32_t> all;
-    for (const DotColumn* column :
-         {&dots.PosX, &dots.PosY, &dots.VelX, &dots.VelY, &dots.Red, &dots.Green, &dots.Blue,
-          &dots.VelRed, &dots.VelGreen, &dots.VelBlue}) {
+    for (const DotColumn* column : dots.Columns()) {
         all.insert(all.end(), column->Elements().begin(), column->Elements().end());
     }
     return all;
