@@ -27,7 +27,7 @@ void Canvas::Clear() {
 void Canvas::PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue) {
     const QRgb colour =
         qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
-    stamp_.Plot(pixels_, stride_, picture_.width(), picture_.height(), x, y, colour);
+    stamp_.Plot(pixels_, stride_, pixelsWide_, pixelsHigh_, x, y, colour);
 }
 
 void Canvas::Refresh() {
@@ -70,6 +70,8 @@ void Canvas::FitPicture() {
     picture_ = std::move(fresh);
     pixels_ = reinterpret_cast<std::uint32_t*>(picture_.bits());
     stride_ = picture_.bytesPerLine() / 4;
+    pixelsWide_ = picture_.width();
+    pixelsHigh_ = picture_.height();
     if (stamp_.DevicePixelRatio() != ratio) {
         stamp_ = DotStamp(ratio);
     }

@@ -42,8 +42,11 @@ class Canvas : public QFrame {
     DotStamp stamp_{1.0};
     float drawableWidth_ = 0.0f;
     float drawableHeight_ = 0.0f;
+    // The picture's pixels, kept at hand for PlotDot, which runs for every dot.
     std::uint32_t* pixels_ = nullptr;
     qsizetype stride_ = 0;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
 };
 
 }  // namespace driftdots
