@@ -36,7 +36,7 @@ class Form1 : public QWidget {
     QTimer* const Timer1;
 
     const AnimationState& State() const { return state_; }
-    TickHost& Host() { return host_; }
+    WindowTickHost& Host() { return host_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
