@@ -5,6 +5,7 @@
 // clock through the seam below; the product never installs either.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -94,18 +95,25 @@ void ReseedFromClock() noexcept;
 inline std::int32_t RoundHalfEven(double x) noexcept {
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-    if (x != x) {
-        return 0;
+    // One test lets every ordinary value through; NaN fails it too.
+    if (!(std::fabs(x) < kMax)) [[unlikely]] {
+        if (x != x) {
+            return 0;
+        }
+        if (x >= kMax) {
+            return kMax;
+        }
+        if (x <= kMin) {
+            return kMin;
+        }
     }
-    if (x <= kMin) {
-        return kMin;
-    }
-    if (x >= kMax) {
-        return kMax;
+    const auto truncated = static_cast<std::int64_t>(x);
+    // Sizes and positions are mostly whole already.
+    if (static_cast<double>(truncated) == x) {
+        return static_cast<std::int32_t>(truncated);
     }
     // Bitwise rather than short-circuit logic: whether a draw rounds up is a
     // coin toss, and a branch on it would be mispredicted half the time.
-    const auto truncated = static_cast<std::int64_t>(x);
     const std::int64_t floor = truncated - std::int64_t{x < static_cast<double>(truncated)};
     const double half = static_cast<double>(floor) + 0.5;
     const bool up = (x > half) | ((x == half) & ((floor & 1) != 0));
