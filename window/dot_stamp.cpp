@@ -2,32 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
-
-#include "random_draws.h"
 
 namespace driftdots {
-namespace {
-
-// Fills a row in 16-byte stores, the last one overlapping the one before, so
-// the 4 to 8 pixel rows of a dot at ratio 1 take two stores and no loop.
-void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t colour) {
-    const std::ptrdiff_t width = to - from;
-    if (width >= 4) {
-        const std::uint32_t quad[4] = {colour, colour, colour, colour};
-        for (std::ptrdiff_t at = 0; at < width - 4; at += 4) {
-            std::memcpy(from + at, quad, sizeof quad);
-        }
-        std::memcpy(to - 4, quad, sizeof quad);
-        return;
-    }
-    for (; from < to; ++from) {
-        *from = colour;
-    }
-}
-
-}  // namespace
 
 DotStamp::DotStamp(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio) {
     // A device pixel belongs to the disc when its centre lies within the radius.
@@ -46,21 +22,12 @@ DotStamp::DotStamp(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio
             spans_.push_back({dy, left, right});
         }
     }
+    // Row widths shrink away from the middle, so the rows kept are consecutive.
+    firstRow_ = spans_.empty() ? 0 : spans_.front().dy;
 }
 
-void DotStamp::Plot(std::uint32_t* pixels, qsizetype stride, int width, int height, float x,
-                    float y, QRgb colour) const {
-    const int cx = RoundHalfEven(static_cast<double>(x) * devicePixelRatio_);
-    const int cy = RoundHalfEven(static_cast<double>(y) * devicePixelRatio_);
-    if (cx >= reach_ && cx <= width - reach_ && cy >= reach_ && cy <= height - reach_) {
-        // Wholly inside, as nearly every dot is: no clipping.
-        std::uint32_t* const centre = pixels + cy * stride + cx;
-        for (const Span& span : spans_) {
-            std::uint32_t* const line = centre + span.dy * stride;
-            Fill(line + span.left, line + span.right, colour);
-        }
-        return;
-    }
+void DotStamp::PlotClipped(std::uint32_t* pixels, qsizetype stride, int width, int height, int cx,
+                           int cy, QRgb colour) const {
     // Far off the picture; also keeps the sums below from overflowing.
     if (cx < -reach_ || cx > width + reach_ || cy < -reach_ || cy > height + reach_) {
         return;

@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QRgb>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "random_draws.h"
 
 namespace driftdots {
 
@@ -27,16 +30,67 @@ class DotStamp {
     }
 
     // The same on raw pixels, for callers that keep the picture's address.
+    // Inline, as the tick plots every dot: the clipping is out of line.
     void Plot(std::uint32_t* pixels, qsizetype stride, int width, int height, float x, float y,
-              QRgb colour) const;
+              QRgb colour) const {
+        const int cx = RoundHalfEven(static_cast<double>(x) * devicePixelRatio_);
+        const int cy = RoundHalfEven(static_cast<double>(y) * devicePixelRatio_);
+        if (cx >= reach_ && cx <= width - reach_ && cy >= reach_ && cy <= height - reach_)
+            [[likely]] {
+            // Wholly inside, as nearly every dot is: no clipping. The spans
+            // are consecutive rows, so the row address steps by the stride.
+            std::uint32_t* line = pixels + (cy + firstRow_) * stride + cx;
+            for (const Span& span : spans_) {
+                Fill(line + span.left, line + span.right, colour);
+                line += stride;
+            }
+            return;
+        }
+        PlotClipped(pixels, stride, width, height, cx, cy, colour);
+    }
 
   private:
+    // Fills a row in 4-pixel stores, the last one overlapping the one before,
+    // so the 4 to 8 pixel rows of a dot at ratio 1 take two stores and no loop.
+    // Plain pixel stores rather than memcpy: a memcpy may alias anything, so
+    // the tick would have to reload its state from memory after every row.
+    static void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t colour) {
+        const std::ptrdiff_t width = to - from;
+        if (width >= 4 && width <= 8) [[likely]] {
+            Fill4(from, colour);
+            Fill4(to - 4, colour);
+            return;
+        }
+        if (width > 8) {
+            for (std::ptrdiff_t at = 0; at < width - 4; at += 4) {
+                Fill4(from + at, colour);
+            }
+            Fill4(to - 4, colour);
+            return;
+        }
+        for (; from < to; ++from) {
+            *from = colour;
+        }
+    }
+
+    // Compilers make one vector store of this.
+    static void Fill4(std::uint32_t* at, std::uint32_t colour) {
+        at[0] = colour;
+        at[1] = colour;
+        at[2] = colour;
+        at[3] = colour;
+    }
+
+    void PlotClipped(std::uint32_t* pixels, qsizetype stride, int width, int height, int cx, int cy,
+                     QRgb colour) const;
+
     struct Span {
         int dy, left, right;  // columns left..right - 1, relative to the centre
     };
 
     double devicePixelRatio_;
     int reach_ = 0;  // no span reaches further than this from the centre
+    int firstRow_ = 0;
     std::vector<Span> spans_;
 };
 
