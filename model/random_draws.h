@@ -18,11 +18,14 @@ class Generator {
   public:
     explicit Generator(std::uint64_t seed = 0x6a09e667f3bcc908ULL) noexcept : key_(seed) {}
 
-    // u in [0, 1): 24 random bits scaled exactly, so 1.0f can never come out.
-    float NextUniform() noexcept {
+    // One draw as 64 random bits; NextUniform is made of its top 24.
+    std::uint64_t NextBits() noexcept {
         ++counter_;
-        return static_cast<float>(Mix(key_ + counter_ * kGamma) >> 40) * 0x1p-24f;
+        return Mix(key_ + counter_ * kGamma);
     }
+
+    // u in [0, 1): 24 random bits scaled exactly, so 1.0f can never come out.
+    float NextUniform() noexcept { return static_cast<float>(NextBits() >> 40) * 0x1p-24f; }
 
     void Reseed(std::uint64_t clockReading) noexcept {
         ++counter_;
@@ -83,6 +86,40 @@ inline float NextUniform() noexcept {
         return detail::installedSource->NextUniform();
     }
     return detail::processGenerator.NextUniform();
+}
+
+namespace detail {
+// Exactly RoundHalfEven(u * 100) <= chance, without the rounding: u * 100 is
+// exact in double for a float u, so the comparison with chance + 0.5 decides,
+// and a tie rounds down to chance only when chance is even.
+inline bool UniformRollAtMost(float u, std::uint8_t chance) noexcept {
+    const double x = static_cast<double>(u) * 100.0;
+    const double edge = chance + 0.5;
+    return (x < edge) | ((x == edge) & ((chance & 1) == 0));
+}
+
+// The same roll on the generator's bits, for chance below 100: with
+// u = k * 2^-24, u * 100 < chance + 0.5 holds exactly when
+// k * 200 < (2 * chance + 1) * 2^24, and a tie is in when chance is even.
+// The bound counts the k that roll in and sits above the bits' low 40.
+constexpr std::uint64_t RollBound(std::uint8_t chance) noexcept {
+    const std::uint64_t scaled = (2 * std::uint64_t{chance} + 1) << 24;
+    const std::uint64_t below = (scaled + 199) / 200;
+    const bool tie = scaled % 200 == 0 && chance % 2 == 0;
+    return (below + std::uint64_t{tie}) << 40;
+}
+}  // namespace detail
+
+// One draw: whether the roll RoundHalfEven(u * 100), 0..100, is at most
+// chance. The process generator's draw is compared as bits with a bound the
+// compiler works out from chance: one integer test instead of four float
+// steps, for a roll made five times per dot per tick.
+inline bool RollAtMost(std::uint8_t chance) noexcept {
+    if (detail::installedSource != nullptr) [[unlikely]] {
+        return detail::UniformRollAtMost(detail::installedSource->NextUniform(), chance);
+    }
+    const std::uint64_t bits = detail::processGenerator.NextBits();
+    return chance >= 100 || bits < detail::RollBound(chance);
 }
 
 // Mixes a time-of-day clock reading into the process-wide source; no draw.

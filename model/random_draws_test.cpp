@@ -134,6 +134,66 @@ TEST(RandomBetweenDistribution, EndsComeUpHalfAsOftenAsInnerValues) {
     }
 }
 
+// The roll skips the rounding for speed; it must agree with rounding the roll
+// for every float draw near each threshold, ties included.
+TEST(RollAtMost, FloatRollAgreesWithTheRoundedRollForEveryDrawAndChance) {
+    for (int chance = 0; chance <= 255; ++chance) {
+        const auto c = static_cast<std::uint8_t>(chance);
+        // Every float from just below to just above the threshold's tie.
+        const float tie = static_cast<float>((chance + 0.5) / 100.0);
+        float u = std::nextafter(tie, 0.0f);
+        for (int k = 0; k < 6; ++k) {
+            u = std::nextafter(u, 0.0f);
+        }
+        for (int k = 0; k < 14 && u < 1.0f; ++k, u = std::nextafter(u, 1.0f)) {
+            const bool rounded = RoundHalfEven(static_cast<double>(u) * 100.0) <= chance;
+            ASSERT_EQ(detail::UniformRollAtMost(u, c), rounded)
+                << "u = " << u << ", chance " << chance;
+        }
+    }
+    for (const float u : {0.0f, 0.025f, 0.055f, 0.5f, kTopDraw}) {
+        for (const int chance : {0, 2, 5, 99, 100}) {
+            EXPECT_EQ(detail::UniformRollAtMost(u, static_cast<std::uint8_t>(chance)),
+                      RoundHalfEven(static_cast<double>(u) * 100.0) <= chance);
+        }
+    }
+}
+
+// The generator's roll compares bits with a bound instead: at the bound's
+// edge it must split the draws exactly where the float roll does, whatever
+// the low bits that the float leaves out.
+TEST(RollAtMost, BitsBoundSplitsTheDrawsWhereTheFloatRollDoes) {
+    constexpr std::uint64_t kLowBits = (std::uint64_t{1} << 40) - 1;
+    for (int chance = 0; chance < 100; ++chance) {
+        const auto c = static_cast<std::uint8_t>(chance);
+        const std::uint64_t edge = detail::RollBound(c) >> 40;
+        for (std::uint64_t k = edge - 3; k <= edge + 2; ++k) {
+            const float u = static_cast<float>(k) * 0x1p-24f;
+            const bool expected = detail::UniformRollAtMost(u, c);
+            for (const std::uint64_t low : {std::uint64_t{0}, kLowBits}) {
+                ASSERT_EQ((k << 40 | low) < detail::RollBound(c), expected)
+                    << "k = " << k << ", chance " << chance;
+            }
+        }
+    }
+}
+
+TEST(RollAtMost, OnTheProcessGeneratorRollsAsItsOwnUniformDraws) {
+    ProcessGenerator() = Generator(20261222);
+    Generator twin = ProcessGenerator();
+    constexpr std::array<std::uint8_t, 6> kChances{2, 5, 50, 99, 100, 255};
+    int in = 0;
+    for (std::size_t n = 0; n < 200000; ++n) {
+        const std::uint8_t chance = kChances[n % kChances.size()];
+        const bool rolled = RollAtMost(chance);
+        ASSERT_EQ(rolled, detail::UniformRollAtMost(twin.NextUniform(), chance)) << "draw " << n;
+        in += rolled ? 1 : 0;
+    }
+    EXPECT_TRUE(ProcessGenerator() == twin);
+    // Roughly 2.5 %, 5.5 %, 50.5 %, 99.5 % and twice 100 % of a sixth each.
+    EXPECT_NEAR(in / 200000.0, (0.025 + 0.055 + 0.505 + 0.995 + 2.0) / 6, 0.005);
+}
+
 TEST(NextUniform, StaysInsideTheHalfOpenUnitInterval) {
     Generator g(1);
     float lowest = 1.0f;

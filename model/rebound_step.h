@@ -16,15 +16,6 @@ inline std::int32_t Saturate(std::int64_t x) noexcept {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         x, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
-
-// Exactly RoundHalfEven(u * 100) <= chance, without the rounding: u * 100 is
-// exact in double for a float u, so the comparison with chance + 0.5 decides,
-// and a tie rounds down to chance only when chance is even.
-inline bool RollAtMost(float u, std::uint8_t chance) noexcept {
-    const double x = static_cast<double>(u) * 100.0;
-    const double edge = chance + 0.5;
-    return (x < edge) | ((x == edge) & ((chance & 1) == 0));
-}
 }  // namespace detail
 
 // chance is the re-draw threshold: a roll of 0..100 at or below it re-draws
@@ -47,7 +38,7 @@ inline void ReboundStep(std::int32_t& value, std::int32_t& velocity, std::int32_
     if (chance == 0) {
         return;
     }
-    if (detail::RollAtMost(NextUniform(), chance)) [[unlikely]] {
+    if (RollAtMost(chance)) [[unlikely]] {
         velocity = RandomBetween(velLow, velHigh);
     }
 }

@@ -84,30 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"HugeStepPastBothEnds", kMax, kMax, kMin, kMax, 0, {}, 0, -kMax}),
     [](const ::testing::TestParamInfo<StepCase>& param) { return std::string(param.param.name); });
 
-// The roll skips the rounding for speed; it must agree with rounding the roll
-// for every float draw near each threshold, ties included.
-TEST(ReboundStep, RollAgreesWithTheRoundedRollForEveryDrawAndChance) {
-    for (int chance = 0; chance <= 255; ++chance) {
-        const auto c = static_cast<std::uint8_t>(chance);
-        // Every float from just below to just above the threshold's tie.
-        const float tie = static_cast<float>((chance + 0.5) / 100.0);
-        float u = std::nextafter(tie, 0.0f);
-        for (int k = 0; k < 6; ++k) {
-            u = std::nextafter(u, 0.0f);
-        }
-        for (int k = 0; k < 14 && u < 1.0f; ++k, u = std::nextafter(u, 1.0f)) {
-            const bool rounded = RoundHalfEven(static_cast<double>(u) * 100.0) <= chance;
-            ASSERT_EQ(detail::RollAtMost(u, c), rounded) << "u = " << u << ", chance " << chance;
-        }
-    }
-    for (const float u : {0.0f, 0.025f, 0.055f, 0.5f, testing::kTopDraw}) {
-        for (const int chance : {0, 2, 5, 99, 100}) {
-            EXPECT_EQ(detail::RollAtMost(u, static_cast<std::uint8_t>(chance)),
-                      RoundHalfEven(static_cast<double>(u) * 100.0) <= chance);
-        }
-    }
-}
-
 TEST(ReboundStep, DrawsItsNewVelocityFromTheGivenRange) {
     ScriptedDraws draws{0.0f, testing::kTopDraw, 0.0f, 0.0f};
     std::int32_t value = 100;
