@@ -24,6 +24,9 @@ DotStamp::DotStamp(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio
     }
     // Row widths shrink away from the middle, so the rows kept are consecutive.
     firstRow_ = spans_.empty() ? 0 : spans_.front().dy;
+    narrow_ = std::all_of(spans_.begin(), spans_.end(), [](const Span& span) {
+        return span.right - span.left >= 4 && span.right - span.left <= 8;
+    });
 }
 
 void DotStamp::PlotClipped(std::uint32_t* pixels, qsizetype stride, int width, int height, int cx,

@@ -40,6 +40,15 @@ class DotStamp {
             // Wholly inside, as nearly every dot is: no clipping. The spans
             // are consecutive rows, so the row address steps by the stride.
             std::uint32_t* line = pixels + (cy + firstRow_) * stride + cx;
+            if (narrow_) {
+                // Two overlapping 4-pixel stores cover any row of 4 to 8.
+                for (const Span& span : spans_) {
+                    Fill4(line + span.left, colour);
+                    Fill4(line + span.right - 4, colour);
+                    line += stride;
+                }
+                return;
+            }
             for (const Span& span : spans_) {
                 Fill(line + span.left, line + span.right, colour);
                 line += stride;
@@ -50,18 +59,12 @@ class DotStamp {
     }
 
   private:
-    // Fills a row in 4-pixel stores, the last one overlapping the one before,
-    // so the 4 to 8 pixel rows of a dot at ratio 1 take two stores and no loop.
+    // Fills a row in 4-pixel stores, the last one overlapping the one before.
     // Plain pixel stores rather than memcpy: a memcpy may alias anything, so
     // the tick would have to reload its state from memory after every row.
     static void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t colour) {
         const std::ptrdiff_t width = to - from;
-        if (width >= 4 && width <= 8) [[likely]] {
-            Fill4(from, colour);
-            Fill4(to - 4, colour);
-            return;
-        }
-        if (width > 8) {
+        if (width >= 4) {
             for (std::ptrdiff_t at = 0; at < width - 4; at += 4) {
                 Fill4(from + at, colour);
             }
@@ -91,6 +94,7 @@ class DotStamp {
     double devicePixelRatio_;
     int reach_ = 0;  // no span reaches further than this from the centre
     int firstRow_ = 0;
+    bool narrow_ = false;  // every row 4 to 8 pixels wide, as at ratio 1
     std::vector<Span> spans_;
 };
 
