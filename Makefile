@@ -77,6 +77,13 @@ bench: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target driftdots-bench
 	QT_QPA_PLATFORM=offscreen build/release/driftdots-bench \
+		--benchmark_repetitions=5 --benchmark_display_aggregates_only=true \
 		--benchmark_out=build/bench.json --benchmark_out_format=json
+	@# Repetitions in one process leave the allocator's earlier pages behind,
+	@# so the memory that a million dots take is read in a process of its own.
+	@QT_QPA_PLATFORM=offscreen build/release/driftdots-bench \
+		--benchmark_filter='BM_AnimationTick/1000000$$' --benchmark_min_time=0.01 \
+		--benchmark_format=json 2>/dev/null | grep '"table_MB"' \
+		| awk '{ printf "memory for 1,000,000 dots in a fresh process: %.1f MB\n", $$2 }'
 	$(CMAKE) --build --preset release --target driftdots
 	bench/measure_desktop.sh build/release/driftdots
