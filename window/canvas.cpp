@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <utility>
 
 #include "random_draws.h"
@@ -22,12 +21,6 @@ Canvas::Canvas(const QRect& geometry, QWidget* parent) : QFrame(parent) {
 
 void Canvas::Clear() {
     picture_.fill(palette().color(backgroundRole()));
-}
-
-void Canvas::PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue) {
-    const QRgb colour =
-        qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
-    stamp_.Plot(pixels_, stride_, pixelsWide_, pixelsHigh_, x, y, colour);
 }
 
 void Canvas::Refresh() {

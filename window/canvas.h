@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dot_stamp.h"
@@ -23,7 +24,12 @@ class Canvas : public QFrame {
     float DrawableHeight() const { return drawableHeight_; }
 
     void Clear();
-    void PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue);
+    // Inline, as the tick calls it for every dot.
+    void PlotDot(float x, float y, std::int32_t red, std::int32_t green, std::int32_t blue) {
+        const QRgb colour =
+            qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+        stamp_.Plot(pixels_, stride_, pixelsWide_, pixelsHigh_, x, y, colour);
+    }
     // Repaints the screen from the picture now, not at the next event loop pass.
     void Refresh();
 
