@@ -1,9 +1,17 @@
 #include <QApplication>
+#include <QIcon>
 
+#include "app_identity.h"
 #include "form1.h"
 
 int main(int argc, char* argv[]) {
+    // Set before the application starts, so the window system meets the
+    // window under the desktop entry's name from the first frame.
+    QApplication::setApplicationName(QString::fromLatin1(driftdots::kApplicationName));
+    QApplication::setApplicationVersion(QString::fromLatin1(driftdots::kApplicationVersion));
+    QApplication::setDesktopFileName(QString::fromLatin1(driftdots::kApplicationId));
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(driftdots::kIconResource)));
     driftdots::Form1 form;
     form.show();
     return QApplication::exec();
