@@ -4,7 +4,8 @@
 CMAKE ?= cmake
 CTEST ?= ctest
 
-.PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean
+.PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
+	package-build install uninstall
 
 all: build
 
@@ -62,6 +63,25 @@ valgrind: deps
 				--show-leak-kinds=definite --errors-for-leak-kinds=definite \
 				build/dev/window/$$test || exit 1; \
 	done
+
+# The program as it is installed and packaged: optimised, with Debian's
+# hardening flags as dpkg-buildflags gives them.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+PREFIX ?= /usr/local
+
+package-build: deps
+	$(CMAKE) --preset package \
+		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	$(CMAKE) --build --preset package
+
+# Installs under $(DESTDIR)$(PREFIX); install_manifest.txt lists what it put there.
+install: package-build
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install build/package --prefix "$(PREFIX)"
+
+# Removes exactly what the last `make install` put there, from its manifest.
+uninstall:
+	DESTDIR="$(DESTDIR)" scripts/uninstall build/package/install_manifest.txt
 
 screenshot: build
 	@scripts/install-deps imagemagick

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the staged program on a real X server with a window manager, as someone
+# who installed it meets it: its window "Form1" appears with the application's
+# own icon and the WM_CLASS its menu entry names, and closing it with Alt+F4,
+# through the window manager, ends it with exit code 0.
+set -euo pipefail
+
+if [ -z "${IN_XVFB:-}" ]; then
+    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+fi
+
+stage=$1 id=$2
+here=$(cd "$(dirname "$0")" && pwd)
+desktop=$stage/usr/share/applications/$id.desktop
+icon=$stage/usr/share/icons/hicolor/scalable/apps/$id.svg
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+
+QT_QPA_PLATFORM=xcb "$stage/usr/bin/driftdots" &
+app=$!
+
+window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1)
+echo "window $window is titled: $(xdotool getwindowname "$window")"
+
+# WM_CLASS(STRING) = "instance", "class": task bars match the class against
+# the menu entry's StartupWMClass.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$class" ] && [ "$class" = "$wanted" ] \
+    || fail "WM_CLASS class '$class' is not the menu entry's StartupWMClass '$wanted'"
+echo "WM_CLASS class $class matches StartupWMClass"
+
+xprop -id "$window" -notype 32c _NET_WM_ICON | python3 "$here/icon_matches_svg.py" "$icon"
+
+# The window manager must have it mapped and focused before the key goes in.
+timeout 10 xdotool windowactivate --sync "$window" || true
+sleep 0.5
+xdotool key --clearmodifiers alt+F4
+
+for _ in $(seq 50); do
+    kill -0 $app 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 $app 2>/dev/null; then
+    kill $app
+    fail "the program is still running after Alt+F4"
+fi
+wait $app
+echo "the program exited with code 0"
