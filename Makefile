@@ -5,7 +5,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
-	package-build install uninstall
+	package-build install uninstall package test-package
 
 all: build
 
@@ -23,6 +23,7 @@ test: deps
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev
 	$(CTEST) --preset dev
+	$(MAKE) --no-print-directory test-package
 
 # The model alone, configured without Qt, as a check that it needs none.
 test-model: deps
@@ -82,6 +83,16 @@ install: package-build
 # Removes exactly what the last `make install` put there, from its manifest.
 uninstall:
 	DESTDIR="$(DESTDIR)" scripts/uninstall build/package/install_manifest.txt
+
+# The Debian package, build/package/driftdots_<version>_<arch>.deb.
+package: package-build
+	rm -f build/package/driftdots_*.deb
+	cpack --preset package
+
+# lintian on the package, its contents against the install rules, and an
+# install and uninstall round trip.
+test-package: package
+	cmake/debian/package_test.sh build/package
 
 screenshot: build
 	@scripts/install-deps imagemagick

@@ -1,0 +1,68 @@
+# The Debian package, built by CPack from the install rules (`make package`).
+# Debian wants its own copyright file and changelog in place of LICENSE, so
+# the package takes the program component and a Debian one that plain
+# installs leave out.
+set(DRIFTDOTS_MAINTAINER "The driftdots developers <driftdots@example.org>"
+    CACHE STRING "Maintainer of the Debian package, with an address")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The driftdots developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A small desktop animation: one window shows a canvas on which coloured dots\n"
+    "wander and rebound at the edges, while the colour of each dot drifts channel\n"
+    "by channel. Start and stop it, add and remove dots, set the speed with a\n"
+    "slider, and turn on trails.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRIFTDOTS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads these plugins at run time, where shlibdeps cannot see them: the
+# SVG icon engine draws the window icon; the Wayland platform lets it run
+# natively there (without it, Qt falls back to XWayland).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL program debian)
+
+# The copyright file in Debian's machine-readable format, made from LICENSE:
+# its terms indented by one space, with " ." for each empty line.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${_licence}")
+set(DRIFTDOTS_COPYRIGHT ${CMAKE_MATCH_1})
+string(FIND "${_licence}" "Permission is hereby granted" _terms_start)
+string(SUBSTRING "${_licence}" ${_terms_start} -1 _terms)
+string(STRIP "${_terms}" _terms)
+string(REPLACE "\n\n" "\n.\n" _terms "${_terms}")
+string(REPLACE "\n" "\n " DRIFTDOTS_LICENCE_TERMS "${_terms}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in debian/copyright @ONLY)
+
+find_program(GZIP gzip REQUIRED)
+execute_process(COMMAND date -u -R -d ${DRIFTDOTS_RELEASE_DATE}
+    OUTPUT_VARIABLE DRIFTDOTS_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in debian/changelog.Debian @ONLY)
+add_custom_command(OUTPUT debian/changelog.Debian.gz
+    COMMAND ${GZIP} -n -9 -k -f changelog.Debian
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/debian
+    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian
+    COMMENT "Compressing the Debian changelog")
+add_custom_target(driftdots_debian_changelog ALL DEPENDS debian/changelog.Debian.gz)
+
+install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides RENAME ${PROJECT_NAME}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
+# CPack's strip keeps the compilers' .comment notes; Debian's own tooling
+# removes them too, as lintian expects of a packaged binary.
+install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:driftdots>\"
+    COMMAND_ERROR_IS_FATAL ANY)"
+    COMPONENT debian EXCLUDE_FROM_ALL)
+
+include(CPack)
