@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -8,8 +10,27 @@
 #include "random_draws.h"
 
 namespace driftdots {
+namespace {
+
+// Qt widgets have no role setter, and a frame is what Qt would report.
+QAccessibleInterface* CanvasInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String(Canvas::staticMetaObject.className())) {
+        return nullptr;
+    }
+    // Qt's accessibility cache owns the interface and deletes it with the canvas.
+    return new QAccessibleWidget(qobject_cast<Canvas*>(object), QAccessible::Animation);
+}
+
+}  // namespace
 
 Canvas::Canvas(const QRect& geometry, QWidget* parent) : QFrame(parent) {
+    // Before anything asks for the canvas's interface, which Qt then caches.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&CanvasInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setAccessibleName(QStringLiteral("Dots"));
     setGeometry(geometry);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);

@@ -7,6 +7,7 @@
 // seed; one seed replays the same run, dots included.
 #include "form1.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -574,6 +575,23 @@ class Storm {
             return QStringLiteral("the timer is %1 after an %2 number of Start/Stop presses")
                 .arg(QLatin1String(form_.Timer1->isActive() ? "running" : "stopped"),
                      QLatin1String(expectedRunning_ ? "odd" : "even"));
+        }
+        // What a screen reader reads must keep up with every press, those
+        // handled inside a tick included.
+        static const QRegularExpression described(
+            QStringLiteral("^(\\d+) dots?, (moving|stopped)(, tails on)?$"));
+        const QString description = form_.Picture1->accessibleDescription();
+        const QRegularExpressionMatch match = described.match(description);
+        if (!match.hasMatch() || match.captured(1).toInt() != n ||
+            (match.captured(2) == QLatin1String("moving")) != form_.Timer1->isActive() ||
+            match.hasCaptured(3) != form_.Check1->isChecked()) {
+            return QStringLiteral(
+                       "the canvas is described as \"%1\" with %2 dots, the timer %3 "
+                       "and tails %4")
+                .arg(description)
+                .arg(n)
+                .arg(QLatin1String(form_.Timer1->isActive() ? "running" : "stopped"),
+                     QLatin1String(form_.Check1->isChecked() ? "on" : "off"));
         }
         return {};
     }

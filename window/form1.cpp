@@ -32,6 +32,23 @@ QFont BoldCaptionFont() {
     return font;
 }
 
+QString CanvasDescription(std::int32_t dots, bool moving, bool tails) {
+    QString text = dots == 1 ? QStringLiteral("1 dot") : QStringLiteral("%1 dots").arg(dots);
+    text += moving ? QStringLiteral(", moving") : QStringLiteral(", stopped");
+    if (tails) {
+        text += QStringLiteral(", tails on");
+    }
+    return text;
+}
+
+// Qt announces every description it is given, an unchanged one too, and a
+// screen reader would read it out again.
+void Describe(QWidget* widget, const QString& description) {
+    if (widget->accessibleDescription() != description) {
+        widget->setAccessibleDescription(description);
+    }
+}
+
 template <typename Control>
 Control* Place(Control* control, const QRect& geometry) {
     control->setGeometry(geometry);
@@ -82,6 +99,22 @@ Form1::Form1(QWidget* parent)
     setTabOrder(cmdRemove, Check1);
     HScroll1->setFocus();
 
+    // What assistive technology reads out for each control, and tooltips
+    // that tell sighted users the same. The canvas names itself.
+    const QString speedRange = QStringLiteral("Tick interval: %1 ms (Fast) to %2 ms (Slow)")
+                                   .arg(HScroll1->minimum())
+                                   .arg(HScroll1->maximum());
+    HScroll1->setAccessibleName(QStringLiteral("Speed"));
+    HScroll1->setAccessibleDescription(speedRange);
+    HScroll1->setToolTip(speedRange);
+    for (QLabel* label : Label1) {
+        label->setBuddy(HScroll1);
+    }
+    cmdAdd->setAccessibleName(QStringLiteral("Add a dot"));
+    cmdAdd->setToolTip(cmdAdd->accessibleName());
+    cmdRemove->setAccessibleName(QStringLiteral("Remove a dot"));
+    cmdRemove->setToolTip(cmdRemove->accessibleName());
+
     // A precise timer, so a 50 ms interval really ticks every 50 ms.
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(500);
@@ -91,6 +124,7 @@ Form1::Form1(QWidget* parent)
     connect(cmdRemove, &QPushButton::clicked, this, &Form1::RemoveClicked);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::SpeedChanged);
     connect(Timer1, &QTimer::timeout, this, &Form1::TimerTicked);
+    connect(Check1, &QCheckBox::toggled, this, &Form1::DescribeState);
 
     StartUp();
 }
@@ -98,6 +132,7 @@ Form1::Form1(QWidget* parent)
 void Form1::StartUp() {
     AddInitialDots(state_.Dots, host_);
     state_.TickInterval = HScroll1->value();
+    DescribeState();
 }
 
 void Form1::StartStopClicked() {
@@ -106,14 +141,17 @@ void Form1::StartStopClicked() {
     } else {
         Timer1->start();
     }
+    DescribeState();
 }
 
 void Form1::AddClicked() {
     AddDot(state_.Dots, host_);
+    DescribeState();
 }
 
 void Form1::RemoveClicked() {
     RemoveDot(state_.Dots);
+    DescribeState();
 }
 
 void Form1::SpeedChanged(int value) {
@@ -122,6 +160,15 @@ void Form1::SpeedChanged(int value) {
 
 void Form1::TimerTicked() {
     AnimationTick(state_, host_);
+}
+
+void Form1::DescribeState() {
+    const bool running = Timer1->isActive();
+    Describe(Picture1, CanvasDescription(state_.Dots.DotCount(), running, host_.TailsOn()));
+    const QString startStop =
+        running ? QStringLiteral("Stop the animation") : QStringLiteral("Start the animation");
+    Describe(cmdStartStop, startStop);
+    cmdStartStop->setToolTip(startStop);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

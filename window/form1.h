@@ -1,6 +1,7 @@
 // Form1: the program's one window. It lays out the controls, owns the dot
-// table and the tick's state, and turns clicks, slider changes and timer
-// ticks into operations of the dot model.
+// table and the tick's state, turns clicks, slider changes and timer ticks
+// into operations of the dot model, and tells assistive technology what the
+// controls are and what the animation is doing.
 #pragma once
 
 #include <QCheckBox>
@@ -50,6 +51,10 @@ class Form1 : public QWidget {
     void TimerTicked();
 
   private:
+    // Called at start-up and after each press or toggle, never from a tick:
+    // a screen reader hears of what the user changed, not of every move.
+    void DescribeState();
+
     AnimationState state_;
     WindowTickHost host_;
 };

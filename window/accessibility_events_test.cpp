@@ -1,0 +1,113 @@
+// What Form1 announces to assistive technology: a description changes, and
+// Qt tells the platform so, when the user presses or toggles something, and
+// never on a tick. Qt passes events on only while a platform's accessibility
+// bridge is active, which no offscreen platform has: on Linux this runs inside
+// atspi_session.sh, where the AT-SPI bridge is.
+#include "form1.h"
+
+#include <QAccessible>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "testing/scripted_draws.h"
+
+using driftdots::Form1;
+using driftdots::testing::kNoRedraw;
+using driftdots::testing::ScriptedDraws;
+
+namespace {
+
+// Every event Qt would have passed to the bridge, as (object, event type).
+std::vector<std::pair<QObject*, QAccessible::Event>>& Announced() {
+    static std::vector<std::pair<QObject*, QAccessible::Event>> events;
+    return events;
+}
+
+void Record(QAccessibleEvent* event) {
+    Announced().emplace_back(event->object(), event->type());
+}
+
+int CountOf(QAccessible::Event type, const QObject* object = nullptr) {
+    int count = 0;
+    for (const auto& [source, announced] : Announced()) {
+        count += announced == type && (object == nullptr || source == object) ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+class AccessibilityEventsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                                  "no accessibility bridge is active: run this test where "
+                                  "assistive technology is on (window/atspi_session.sh)",
+                                  5000);
+        // While it is installed, Qt hands events to it instead of the bridge.
+        QAccessible::installUpdateHandler(&Record);
+    }
+
+    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+
+    void announcesWhatTheUserChangedAndNotTicks_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("canvasChanges");
+        QTest::addColumn<int>("startStopChanges");
+        QTest::newRow("+") << QStringList{} << "+" << 1 << 0;
+        QTest::newRow("-") << QStringList{} << "-" << 1 << 0;
+        // Qt announces a description set to its old text again; the window
+        // must not, or "-" at one dot would re-read an unchanged count.
+        QTest::newRow("- at one dot") << QStringList{"-"} << "-" << 0 << 0;
+        QTest::newRow("Start") << QStringList{} << "start/stop" << 1 << 1;
+        QTest::newRow("Stop") << QStringList{"start/stop"} << "start/stop" << 1 << 1;
+        QTest::newRow("Tails on") << QStringList{} << "tails" << 1 << 0;
+        QTest::newRow("tick while stopped") << QStringList{} << "tick" << 0 << 0;
+        QTest::newRow("tick while moving, tails on")
+            << QStringList{"start/stop", "tails"} << "tick" << 0 << 0;
+    }
+
+    void announcesWhatTheUserChangedAndNotTicks() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, action);
+        QFETCH(int, canvasChanges);
+        QFETCH(int, startStopChanges);
+
+        ScriptedDraws draws{0.0f};  // two dots
+        draws.SetFallback(kNoRedraw);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const std::map<QString, QAbstractButton*> buttons{{"start/stop", form.cmdStartStop},
+                                                          {"+", form.cmdAdd},
+                                                          {"-", form.cmdRemove},
+                                                          {"tails", form.Check1}};
+        for (const QString& press : before) {
+            QTest::mouseClick(buttons.at(press), Qt::LeftButton);
+        }
+        const QString canvasBefore = form.Picture1->accessibleDescription();
+
+        Announced().clear();
+        if (action == "tick") {
+            QVERIFY(QMetaObject::invokeMethod(&form, "TimerTicked"));
+        } else {
+            QTest::mouseClick(buttons.at(action), Qt::LeftButton);
+        }
+
+        QCOMPARE(CountOf(QAccessible::DescriptionChanged, form.Picture1), canvasChanges);
+        QCOMPARE(CountOf(QAccessible::DescriptionChanged, form.cmdStartStop), startStopChanges);
+        QCOMPARE(CountOf(QAccessible::DescriptionChanged), canvasChanges + startStopChanges);
+        QCOMPARE(CountOf(QAccessible::NameChanged), 0);
+        QCOMPARE(form.Picture1->accessibleDescription() != canvasBefore, canvasChanges > 0);
+    }
+};
+
+QTEST_MAIN(AccessibilityEventsTest)
+#include "accessibility_events_test.moc"

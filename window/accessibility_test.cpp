@@ -1,0 +1,227 @@
+// What assistive technology reads from Form1 through Qt's accessibility
+// interfaces: each control's role, name, description and labels, the speed
+// slider's value, and the descriptions that follow the user's presses.
+#include "form1.h"
+
+#include <QAccessible>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+#include "testing/scripted_draws.h"
+
+using driftdots::Form1;
+using driftdots::testing::kNoRedraw;
+using driftdots::testing::ScriptedDraws;
+
+namespace {
+
+// Form1 with two dots at start: the first draw counts them.
+struct TwoDotWindow {
+    TwoDotWindow() {
+        draws.SetFallback(kNoRedraw);
+        form = std::make_unique<Form1>();
+    }
+
+    std::map<QString, QWidget*> Controls() const {
+        return {{"Form1", form.get()},          {"HScroll1", form->HScroll1},
+                {"Picture1", form->Picture1},   {"Label1(0)", form->Label1[0]},
+                {"Label1(1)", form->Label1[1]}, {"cmdStartStop", form->cmdStartStop},
+                {"cmdAdd", form->cmdAdd},       {"cmdRemove", form->cmdRemove},
+                {"Check1", form->Check1}};
+    }
+
+    QString NameOf(QObject* object) const {
+        for (const auto& [name, widget] : Controls()) {
+            if (widget == object) {
+                return name;
+            }
+        }
+        return QStringLiteral("?");
+    }
+
+    // The controls at the other end of a relation of the given kind.
+    QStringList Related(QWidget* control, QAccessible::Relation kind) const {
+        QStringList names;
+        const auto relations = QAccessible::queryAccessibleInterface(control)->relations(kind);
+        for (const auto& [other, relation] : relations) {
+            if (relation & kind) {
+                names << NameOf(other->object());
+            }
+        }
+        names.sort();
+        return names;
+    }
+
+    // Presses as a user would; "tails" clicks the check box.
+    void Do(const QString& action) {
+        const std::map<QString, QAbstractButton*> buttons{{"start/stop", form->cmdStartStop},
+                                                          {"+", form->cmdAdd},
+                                                          {"-", form->cmdRemove},
+                                                          {"tails", form->Check1}};
+        if (action == "tick") {
+            QVERIFY(QMetaObject::invokeMethod(form.get(), "TimerTicked"));
+        } else {
+            QTest::mouseClick(buttons.at(action), Qt::LeftButton);
+        }
+    }
+
+    ScriptedDraws draws{0.0f};
+    std::unique_ptr<Form1> form;
+};
+
+QString Description(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description);
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void describesEachControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QStringList>("labelledBy");
+        QTest::addColumn<QStringList>("labelFor");
+        QTest::addColumn<QString>("toolTip");
+        const QString speed = "Tick interval: 50 ms (Fast) to 1000 ms (Slow)";
+        const QStringList none;
+        QTest::newRow("Form1") << "Form1" << QAccessible::Client << "Form1"
+                               << "" << none << none << "";
+        QTest::newRow("HScroll1") << "HScroll1" << QAccessible::ScrollBar << "Speed" << speed
+                                  << QStringList{"Label1(0)", "Label1(1)"} << none << speed;
+        QTest::newRow("Picture1") << "Picture1" << QAccessible::Animation << "Dots"
+                                  << "2 dots, stopped" << none << none << "";
+        QTest::newRow("Label1(0)") << "Label1(0)" << QAccessible::StaticText << "Fast"
+                                   << "" << none << QStringList{"HScroll1"} << "";
+        QTest::newRow("Label1(1)") << "Label1(1)" << QAccessible::StaticText << "Slow"
+                                   << "" << none << QStringList{"HScroll1"} << "";
+        QTest::newRow("cmdStartStop")
+            << "cmdStartStop" << QAccessible::Button << "Start/Stop"
+            << "Start the animation" << none << none << "Start the animation";
+        // Qt gives a control without a description its tooltip instead.
+        QTest::newRow("cmdAdd") << "cmdAdd" << QAccessible::Button << "Add a dot"
+                                << "Add a dot" << none << none << "Add a dot";
+        QTest::newRow("cmdRemove") << "cmdRemove" << QAccessible::Button << "Remove a dot"
+                                   << "Remove a dot" << none << none << "Remove a dot";
+        QTest::newRow("Check1") << "Check1" << QAccessible::CheckBox << "Tails"
+                                << "" << none << none << "";
+    }
+
+    void describesEachControl() {
+        QFETCH(QString, control);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QStringList, labelledBy);
+        QFETCH(QStringList, labelFor);
+        QFETCH(QString, toolTip);
+        TwoDotWindow w;
+        QWidget* widget = w.Controls().at(control);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+        QCOMPARE(w.Related(widget, QAccessible::Label), labelledBy);
+        QCOMPARE(w.Related(widget, QAccessible::Labelled), labelFor);
+        QCOMPARE(widget->toolTip(), toolTip);
+        if (widget != w.form.get()) {
+            QCOMPARE(iface->parent()->object(), w.form.get());
+        }
+    }
+
+    void sliderValueIsTheTickInterval() {
+        TwoDotWindow w;
+        QAccessibleValueInterface* value =
+            QAccessible::queryAccessibleInterface(w.form->HScroll1)->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toInt(), 250);
+        QCOMPARE(value->minimumValue().toInt(), 50);
+        QCOMPARE(value->maximumValue().toInt(), 1000);
+    }
+
+    void canvasDescriptionFollowsPressesAndTails_data() {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("at start") << QStringList{} << "2 dots, stopped";
+        QTest::newRow("+") << QStringList{"+"} << "3 dots, stopped";
+        QTest::newRow("+ +") << QStringList{"+", "+"} << "4 dots, stopped";
+        QTest::newRow("-") << QStringList{"-"} << "1 dot, stopped";
+        QTest::newRow("- at one dot") << QStringList{"-", "-"} << "1 dot, stopped";
+        QTest::newRow("- at one dot, then +") << QStringList{"-", "-", "+"} << "2 dots, stopped";
+        QTest::newRow("Start") << QStringList{"start/stop"} << "2 dots, moving";
+        QTest::newRow("Start, Stop")
+            << QStringList{"start/stop", "start/stop"} << "2 dots, stopped";
+        QTest::newRow("Start, -") << QStringList{"start/stop", "-"} << "1 dot, moving";
+        QTest::newRow("Tails on") << QStringList{"tails"} << "2 dots, stopped, tails on";
+        QTest::newRow("Tails on and off") << QStringList{"tails", "tails"} << "2 dots, stopped";
+        QTest::newRow("+ +, Start, Tails on")
+            << QStringList{"+", "+", "start/stop", "tails"} << "4 dots, moving, tails on";
+    }
+
+    void canvasDescriptionFollowsPressesAndTails() {
+        QFETCH(QStringList, actions);
+        QFETCH(QString, description);
+        TwoDotWindow w;
+        for (const QString& action : actions) {
+            w.Do(action);
+        }
+        QCOMPARE(Description(w.form->Picture1), description);
+    }
+
+    void startStopDescriptionFollowsTheTimer_data() {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("mouse click") << "click";
+        QTest::newRow("Space key") << "space";
+        QTest::newRow("click handled inside a tick") << "inside a tick";
+    }
+
+    void startStopDescriptionFollowsTheTimer() {
+        QFETCH(QString, press);
+        TwoDotWindow w;
+        QPushButton* button = w.form->cmdStartStop;
+        for (const bool running : {true, false, true}) {
+            if (press == "click") {
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else if (press == "space") {
+                QTest::keyClick(button, Qt::Key_Space);
+            } else {
+                QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+                QVERIFY(QMetaObject::invokeMethod(w.form.get(), "TimerTicked"));
+            }
+            QCOMPARE(w.form->Timer1->isActive(), running);
+            const QString expected = running ? "Stop the animation" : "Start the animation";
+            QCOMPARE(Description(button), expected);
+            QCOMPARE(button->toolTip(), expected);
+            QCOMPARE(Description(w.form->Picture1), running ? "2 dots, moving" : "2 dots, stopped");
+        }
+    }
+
+    // The window says what the user last did to it; the dots' movement
+    // alone must not rewrite it, or a screen reader would chatter per tick.
+    void ticksLeaveEveryDescriptionAlone() {
+        TwoDotWindow w;
+        w.Do("start/stop");
+        w.Do("tails");
+        std::map<QString, QString> before;
+        for (const auto& [name, widget] : w.Controls()) {
+            before[name] = Description(widget);
+        }
+        for (int n = 0; n < 3; ++n) {
+            w.Do("tick");
+        }
+        for (const auto& [name, widget] : w.Controls()) {
+            QCOMPARE(Description(widget), before[name]);
+        }
+        QCOMPARE(before["Picture1"], "2 dots, moving, tails on");
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

@@ -1,0 +1,216 @@
+"""Meets driftdots as a screen reader does, over AT-SPI.
+
+Starts the program (the first argument) in a desktop that assistive
+technology is watching (run it through atspi_session.sh), finds it on the
+accessibility bus, prints its tree of controls, checks each control's role,
+name and description, the speed slider's labels and value, and presses "+"
+and "-" through their Action interfaces, as a screen reader would, checking
+that the canvas's description counts the dots that were added and removed.
+Then it closes the window and expects the program to end with 0.
+"""
+
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+START_TIMEOUT = 10.0
+CHANGE_TIMEOUT = 5.0
+EXIT_TIMEOUT = 5.0
+
+SPEED = "Tick interval: 50 ms (Fast) to 1000 ms (Slow)"
+
+# The window's controls in the order assistive technology lists them: role,
+# name, and the description, or a pattern for the canvas's, whose dot count
+# is drawn at start-up.
+EXPECTED_CONTROLS = [
+    ("scroll bar", "Speed", SPEED),
+    ("animation", "Dots", re.compile(r"[234] dots, stopped")),
+    ("label", "Fast", ""),
+    ("label", "Slow", ""),
+    ("push button", "Start/Stop", "Start the animation"),
+    ("push button", "Add a dot", "Add a dot"),
+    ("push button", "Remove a dot", "Remove a dot"),
+    ("check box", "Tails", ""),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def poll(what, probe, timeout, program):
+    """Calls probe until it returns something true, for at most timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if program.poll() is not None:
+            raise Failure(f"the program exited with {program.returncode} while waiting for {what}")
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.02)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid and app.childCount > 0:
+            return app
+    return None
+
+
+def targets(accessible, relation_type):
+    names = []
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == relation_type:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return sorted(names)
+
+
+def value_of(accessible):
+    try:
+        value = accessible.queryValue()
+    except NotImplementedError:
+        return None
+    return value.currentValue, value.minimumValue, value.maximumValue
+
+
+def describe(accessible, depth=0):
+    """One line per accessible, indented by depth: role, name and description."""
+    line = "  " * depth + f'{accessible.getRoleName()} "{accessible.name}"'
+    if accessible.description:
+        line += f": {accessible.description}"
+    extras = []
+    value = value_of(accessible)
+    if value is not None:
+        extras.append("value %g in %g..%g" % value)
+    labels = targets(accessible, pyatspi.RELATION_LABELLED_BY)
+    if labels:
+        extras.append("labelled by " + ", ".join(f'"{name}"' for name in labels))
+    labelled = targets(accessible, pyatspi.RELATION_LABEL_FOR)
+    if labelled:
+        extras.append("label for " + ", ".join(f'"{name}"' for name in labelled))
+    if extras:
+        line += "  [" + "; ".join(extras) + "]"
+    lines = [line]
+    for child in accessible:
+        lines += describe(child, depth + 1)
+    return lines
+
+
+def print_tree(title, app):
+    print(f"--- {title}")
+    print("\n".join(describe(app)))
+    sys.stdout.flush()
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def check_controls(window):
+    controls = list(window)
+    seen = [(c.getRoleName(), c.name) for c in controls]
+    check(seen == [(role, name) for role, name, _ in EXPECTED_CONTROLS],
+          f"the window's controls are {seen}")
+    for control, (role, name, description) in zip(controls, EXPECTED_CONTROLS):
+        if isinstance(description, re.Pattern):
+            check(description.fullmatch(control.description),
+                  f'{role} "{name}" is described as "{control.description}"')
+        else:
+            check(control.description == description,
+                  f'{role} "{name}" is described as "{control.description}", '
+                  f'not "{description}"')
+    slider = controls[0]
+    check(targets(slider, pyatspi.RELATION_LABELLED_BY) == ["Fast", "Slow"],
+          f"the slider is labelled by {targets(slider, pyatspi.RELATION_LABELLED_BY)}")
+    check(value_of(slider) == (250, 50, 1000),
+          "the slider's value is %s, not 250 in 50..1000" % (value_of(slider),))
+    return {name: control for control, (_, name, _) in zip(controls, EXPECTED_CONTROLS)}
+
+
+def press(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    check("Press" in names, f'"{button.name}" offers the actions {names}, no Press')
+    check(action.doAction(names.index("Press")), f'"{button.name}" refused Press')
+
+
+def dot_count(canvas):
+    match = re.fullmatch(r"(\d+) dots?, stopped", canvas.description)
+    check(match, f'the canvas is described as "{canvas.description}"')
+    return int(match.group(1))
+
+
+def press_and_wait_for_count(program, button, canvas, count):
+    press(button)
+    # Qt's press action clicks the button a little later, not during the call.
+    expected = f"{count} dot{'s' if count != 1 else ''}, stopped"
+    poll(f'the canvas to be described as "{expected}" after pressing "{button.name}"',
+         lambda: canvas.description == expected, CHANGE_TIMEOUT, program)
+
+
+def run(program):
+    app = poll("driftdots on the accessibility bus",
+               lambda: find_application(program.pid), START_TIMEOUT, program)
+    check(app.name == "driftdots", f'the application is called "{app.name}"')
+    windows = list(app)
+    check([(w.getRoleName(), w.name) for w in windows] == [("filler", "Form1")],
+          f"the application shows {[(w.getRoleName(), w.name) for w in windows]}")
+
+    print_tree("at start", app)
+    controls = check_controls(windows[0])
+    canvas = controls["Dots"]
+    start = dot_count(canvas)
+
+    press_and_wait_for_count(program, controls["Add a dot"], canvas, start + 1)
+    print_tree('after "+"', app)
+    press_and_wait_for_count(program, controls["Remove a dot"], canvas, start)
+    print_tree('after "-"', app)
+
+
+def close(program):
+    """Closes the window through the window manager, as a user would, and
+    expects the program to end with 0; returns what went wrong."""
+    if program.poll() is None:
+        subprocess.run(["wmctrl", "-c", "Form1"], check=False)
+        try:
+            program.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+            return [f"the program was still running {EXIT_TIMEOUT} s after its window was closed"]
+    if program.returncode != 0:
+        return [f"the program ended with {program.returncode}"]
+    return []
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} PROGRAM")
+    if shutil.which("wmctrl") is None:
+        sys.exit("atspi_test: wmctrl is missing")
+    program = subprocess.Popen([sys.argv[1]])
+    problems = []
+    try:
+        run(program)
+    except Failure as failure:
+        problems.append(str(failure))
+    finally:
+        problems += close(program)
+    for problem in problems:
+        print(f"FAIL: {problem}", file=sys.stderr)
+    if problems:
+        return 1
+    print("PASS: names, descriptions, labels and value as expected; + and - counted")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
