@@ -11,21 +11,8 @@
 # they are not in /usr/libexec.
 set -euo pipefail
 
-die() {
-    echo "atspi_session: $*" >&2
-    exit 1
-}
-
-# Polls a command until it succeeds, for at most the given number of seconds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || die "timed out after ${seconds} s waiting for $what"
-        sleep 0.02
-    done
-}
+# shellcheck source=testing/wait_for.sh
+source "$(dirname "$0")/testing/wait_for.sh"
 
 if [ "${1:-}" != --in-session ]; then
     [ $# -gt 0 ] || die "usage: $0 COMMAND [ARGUMENT...]"

@@ -11,20 +11,8 @@ set -euo pipefail
 program=${1:?usage: $0 PROGRAM APP_ID}
 app_id=${2:?usage: $0 PROGRAM APP_ID}
 
-die() {
-    echo "wayland_test: $*" >&2
-    exit 1
-}
-
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || die "timed out after ${seconds} s waiting for $what"
-        sleep 0.02
-    done
-}
+# shellcheck source=testing/wait_for.sh
+source "$(dirname "$0")/testing/wait_for.sh"
 
 scratch=$(mktemp -d)
 weston_pid=
