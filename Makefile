@@ -89,8 +89,7 @@ package: package-build
 	rm -f build/package/driftdots_*.deb
 	cpack --preset package
 
-# lintian on the package, its contents against the install rules, and an
-# install and uninstall round trip.
+# lintian on the package, and its contents against the install rules.
 test-package: package
 	cmake/debian/package_test.sh build/package
 
