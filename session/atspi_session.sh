@@ -5,14 +5,14 @@
 # the command starts, so Qt's AT-SPI bridge is on from the program's first
 # moment. Exits with the command's exit code.
 #
-#   window/atspi_session.sh COMMAND [ARGUMENT...]
+#   session/atspi_session.sh COMMAND [ARGUMENT...]
 #
 # ATSPI_BUS_LAUNCHER and ATSPI_REGISTRYD name the two AT-SPI daemons, where
 # they are not in /usr/libexec.
 set -euo pipefail
 
-# shellcheck source=testing/wait_for.sh
-source "$(dirname "$0")/testing/wait_for.sh"
+# shellcheck source=wait_for.sh
+source "$(dirname "$0")/wait_for.sh"
 
 if [ "${1:-}" != --in-session ]; then
     [ $# -gt 0 ] || die "usage: $0 COMMAND [ARGUMENT...]"

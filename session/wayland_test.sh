@@ -5,14 +5,14 @@
 # end on SIGTERM. The second run sets no Qt platform, as in a Wayland desktop
 # session with no X display, to show that Qt chooses Wayland by itself.
 #
-#   window/wayland_test.sh PROGRAM APP_ID
+#   session/wayland_test.sh PROGRAM APP_ID
 set -euo pipefail
 
 program=${1:?usage: $0 PROGRAM APP_ID}
 app_id=${2:?usage: $0 PROGRAM APP_ID}
 
-# shellcheck source=testing/wait_for.sh
-source "$(dirname "$0")/testing/wait_for.sh"
+# shellcheck source=wait_for.sh
+source "$(dirname "$0")/wait_for.sh"
 
 scratch=$(mktemp -d)
 weston_pid=
