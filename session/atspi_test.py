@@ -3,9 +3,10 @@
 Starts the program (the first argument) in a desktop that assistive
 technology is watching (run it through atspi_session.sh), finds it on the
 accessibility bus, prints its tree of controls, checks each control's role,
-name and description, the speed slider's labels and value, and presses "+"
-and "-" through their Action interfaces, as a screen reader would, checking
-that the canvas's description counts the dots that were added and removed.
+name and description, that no label relation stands in for a name, the
+speed slider's value, and presses "+" and "-" through their Action
+interfaces, as a screen reader would, checking that the canvas's description
+and the status bar's announcement count the dots that were added and removed.
 Then it closes the window and expects the program to end with 0.
 """
 
@@ -21,20 +22,19 @@ START_TIMEOUT = 10.0
 CHANGE_TIMEOUT = 5.0
 EXIT_TIMEOUT = 5.0
 
-SPEED = "Tick interval: 50 ms (Fast) to 1000 ms (Slow)"
-
 # The window's controls in the order assistive technology lists them: role,
 # name, and the description, or a pattern for the canvas's, whose dot count
-# is drawn at start-up.
+# is drawn at start-up. Last comes the status bar that announces presses.
 EXPECTED_CONTROLS = [
-    ("scroll bar", "Speed", SPEED),
-    ("animation", "Dots", re.compile(r"[234] dots, stopped")),
+    ("scroll bar", "Tick interval in milliseconds", "Fast at 50, slow at 1000"),
+    ("animation", "Dots animation", re.compile(r"[234] dots, stopped")),
     ("label", "Fast", ""),
     ("label", "Slow", ""),
     ("push button", "Start/Stop", "Start the animation"),
     ("push button", "Add a dot", "Add a dot"),
     ("push button", "Remove a dot", "Remove a dot"),
     ("check box", "Tails", ""),
+    ("status bar", "", ""),
 ]
 
 
@@ -127,9 +127,12 @@ def check_controls(window):
             check(control.description == description,
                   f'{role} "{name}" is described as "{control.description}", '
                   f'not "{description}"')
+    # A screen reader speaks a control's label in place of its name.
+    for control in controls:
+        for relation in (pyatspi.RELATION_LABELLED_BY, pyatspi.RELATION_LABEL_FOR):
+            check(not targets(control, relation),
+                  f'"{control.name}" has a label relation with {targets(control, relation)}')
     slider = controls[0]
-    check(targets(slider, pyatspi.RELATION_LABELLED_BY) == ["Fast", "Slow"],
-          f"the slider is labelled by {targets(slider, pyatspi.RELATION_LABELLED_BY)}")
     check(value_of(slider) == (250, 50, 1000),
           "the slider's value is %s, not 250 in 50..1000" % (value_of(slider),))
     return {name: control for control, (_, name, _) in zip(controls, EXPECTED_CONTROLS)}
@@ -148,12 +151,25 @@ def dot_count(canvas):
     return int(match.group(1))
 
 
-def press_and_wait_for_count(program, button, canvas, count):
+def announcement(status_bar):
+    """The status bar's one child, a notification: its name, and whether it
+    shows, which is when a screen reader speaks it."""
+    children = list(status_bar)
+    check([c.getRoleName() for c in children] == ["notification"],
+          f"the status bar holds {[c.getRoleName() for c in children]}")
+    notice = children[0]
+    return notice.name, notice.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def press_and_wait_for_count(program, button, controls, count):
     press(button)
     # Qt's press action clicks the button a little later, not during the call.
-    expected = f"{count} dot{'s' if count != 1 else ''}, stopped"
-    poll(f'the canvas to be described as "{expected}" after pressing "{button.name}"',
-         lambda: canvas.description == expected, CHANGE_TIMEOUT, program)
+    dots = f"{count} dot{'s' if count != 1 else ''}"
+    canvas = controls["Dots animation"]
+    poll(f'the canvas to be described as "{dots}, stopped" after pressing "{button.name}"',
+         lambda: canvas.description == f"{dots}, stopped", CHANGE_TIMEOUT, program)
+    said = announcement(controls[""])
+    check(said == (dots, True), f'after "{button.name}", the announcement is {said}')
 
 
 def run(program):
@@ -166,12 +182,13 @@ def run(program):
 
     print_tree("at start", app)
     controls = check_controls(windows[0])
-    canvas = controls["Dots"]
-    start = dot_count(canvas)
+    start = dot_count(controls["Dots animation"])
+    said = announcement(controls[""])
+    check(said == ("", False), f"before any press, the announcement is {said}")
 
-    press_and_wait_for_count(program, controls["Add a dot"], canvas, start + 1)
+    press_and_wait_for_count(program, controls["Add a dot"], controls, start + 1)
     print_tree('after "+"', app)
-    press_and_wait_for_count(program, controls["Remove a dot"], canvas, start)
+    press_and_wait_for_count(program, controls["Remove a dot"], controls, start)
     print_tree('after "-"', app)
 
 
@@ -208,7 +225,7 @@ def main():
         print(f"FAIL: {problem}", file=sys.stderr)
     if problems:
         return 1
-    print("PASS: names, descriptions, labels and value as expected; + and - counted")
+    print("PASS: names, descriptions and value as expected; + and - counted and announced")
     return 0
 
 

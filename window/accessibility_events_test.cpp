@@ -1,8 +1,8 @@
 // What Form1 announces to assistive technology: a description changes, and
 // Qt tells the platform so, when the user presses or toggles something, and
-// never on a tick. Qt passes events on only while a platform's accessibility
-// bridge is active, which no offscreen platform has: on Linux this runs inside
-// atspi_session.sh, where the AT-SPI bridge is.
+// never on a tick; each press shows its announcement once. Qt passes events on only while a
+// platform's accessibility bridge is active, which no offscreen platform has: on Linux this runs
+// inside atspi_session.sh, where the AT-SPI bridge is.
 #include "form1.h"
 
 #include <QAccessible>
@@ -61,17 +61,20 @@ class AccessibilityEventsTest : public QObject {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("canvasChanges");
         QTest::addColumn<int>("startStopChanges");
-        QTest::newRow("+") << QStringList{} << "+" << 1 << 0;
-        QTest::newRow("-") << QStringList{} << "-" << 1 << 0;
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("+") << QStringList{} << "+" << 1 << 0 << "3 dots";
+        QTest::newRow("-") << QStringList{} << "-" << 1 << 0 << "1 dot";
         // Qt announces a description set to its old text again; the window
-        // must not, or "-" at one dot would re-read an unchanged count.
-        QTest::newRow("- at one dot") << QStringList{"-"} << "-" << 0 << 0;
-        QTest::newRow("Start") << QStringList{} << "start/stop" << 1 << 1;
-        QTest::newRow("Stop") << QStringList{"start/stop"} << "start/stop" << 1 << 1;
-        QTest::newRow("Tails on") << QStringList{} << "tails" << 1 << 0;
-        QTest::newRow("tick while stopped") << QStringList{} << "tick" << 0 << 0;
+        // must not, or "-" at one dot would re-read an unchanged count. The
+        // press itself is still answered.
+        QTest::newRow("- at one dot") << QStringList{"-"} << "-" << 0 << 0 << "Still 1 dot";
+        QTest::newRow("Start") << QStringList{} << "start/stop" << 1 << 1 << "Moving";
+        QTest::newRow("Stop") << QStringList{"start/stop"} << "start/stop" << 1 << 1 << "Stopped";
+        // The check box's own state change says it.
+        QTest::newRow("Tails on") << QStringList{} << "tails" << 1 << 0 << "";
+        QTest::newRow("tick while stopped") << QStringList{} << "tick" << 0 << 0 << "";
         QTest::newRow("tick while moving, tails on")
-            << QStringList{"start/stop", "tails"} << "tick" << 0 << 0;
+            << QStringList{"start/stop", "tails"} << "tick" << 0 << 0 << "";
     }
 
     void announcesWhatTheUserChangedAndNotTicks() {
@@ -79,6 +82,7 @@ class AccessibilityEventsTest : public QObject {
         QFETCH(QString, action);
         QFETCH(int, canvasChanges);
         QFETCH(int, startStopChanges);
+        QFETCH(QString, announced);
 
         ScriptedDraws draws{0.0f};  // two dots
         draws.SetFallback(kNoRedraw);
@@ -104,8 +108,20 @@ class AccessibilityEventsTest : public QObject {
         QCOMPARE(CountOf(QAccessible::DescriptionChanged, form.Picture1), canvasChanges);
         QCOMPARE(CountOf(QAccessible::DescriptionChanged, form.cmdStartStop), startStopChanges);
         QCOMPARE(CountOf(QAccessible::DescriptionChanged), canvasChanges + startStopChanges);
-        QCOMPARE(CountOf(QAccessible::NameChanged), 0);
         QCOMPARE(form.Picture1->accessibleDescription() != canvasBefore, canvasChanges > 0);
+
+        // A screen reader speaks the notice each time it starts showing: once
+        // a press, never for a tick.
+        QWidget* notice = form.Announcements->Notice();
+        const int announcements = announced.isEmpty() ? 0 : 1;
+        QCOMPARE(CountOf(QAccessible::ObjectShow, notice), announcements);
+        QCOMPARE(CountOf(QAccessible::ObjectShow), announcements);
+        QCOMPARE(CountOf(QAccessible::NameChanged, notice), announcements);
+        QCOMPARE(CountOf(QAccessible::NameChanged), announcements);
+        if (announcements > 0) {
+            QCOMPARE(notice->accessibleName(), announced);
+            QVERIFY(notice->isVisible());
+        }
     }
 };
 

@@ -25,11 +25,17 @@ struct TwoDotWindow {
     }
 
     std::map<QString, QWidget*> Controls() const {
-        return {{"Form1", form.get()},          {"HScroll1", form->HScroll1},
-                {"Picture1", form->Picture1},   {"Label1(0)", form->Label1[0]},
-                {"Label1(1)", form->Label1[1]}, {"cmdStartStop", form->cmdStartStop},
-                {"cmdAdd", form->cmdAdd},       {"cmdRemove", form->cmdRemove},
-                {"Check1", form->Check1}};
+        return {{"Form1", form.get()},
+                {"HScroll1", form->HScroll1},
+                {"Picture1", form->Picture1},
+                {"Label1(0)", form->Label1[0]},
+                {"Label1(1)", form->Label1[1]},
+                {"cmdStartStop", form->cmdStartStop},
+                {"cmdAdd", form->cmdAdd},
+                {"cmdRemove", form->cmdRemove},
+                {"Check1", form->Check1},
+                {"Announcements", form->Announcements},
+                {"Notice", form->Announcements->Notice()}};
     }
 
     QString NameOf(QObject* object) const {
@@ -89,18 +95,21 @@ class AccessibilityTest : public QObject {
         QTest::addColumn<QStringList>("labelledBy");
         QTest::addColumn<QStringList>("labelFor");
         QTest::addColumn<QString>("toolTip");
-        const QString speed = "Tick interval: 50 ms (Fast) to 1000 ms (Slow)";
         const QStringList none;
         QTest::newRow("Form1") << "Form1" << QAccessible::Client << "Form1"
                                << "" << none << none << "";
-        QTest::newRow("HScroll1") << "HScroll1" << QAccessible::ScrollBar << "Speed" << speed
-                                  << QStringList{"Label1(0)", "Label1(1)"} << none << speed;
-        QTest::newRow("Picture1") << "Picture1" << QAccessible::Animation << "Dots"
+        // Labelled by "Fast", the slider would be spoken as "Fast", which
+        // sounds like its setting; its name says what the number counts.
+        QTest::newRow("HScroll1") << "HScroll1" << QAccessible::ScrollBar
+                                  << "Tick interval in milliseconds"
+                                  << "Fast at 50, slow at 1000" << none << none
+                                  << "Tick interval in milliseconds: Fast at 50, slow at 1000";
+        QTest::newRow("Picture1") << "Picture1" << QAccessible::Animation << "Dots animation"
                                   << "2 dots, stopped" << none << none << "";
         QTest::newRow("Label1(0)") << "Label1(0)" << QAccessible::StaticText << "Fast"
-                                   << "" << none << QStringList{"HScroll1"} << "";
+                                   << "" << none << none << "";
         QTest::newRow("Label1(1)") << "Label1(1)" << QAccessible::StaticText << "Slow"
-                                   << "" << none << QStringList{"HScroll1"} << "";
+                                   << "" << none << none << "";
         QTest::newRow("cmdStartStop")
             << "cmdStartStop" << QAccessible::Button << "Start/Stop"
             << "Start the animation" << none << none << "Start the animation";
@@ -110,6 +119,11 @@ class AccessibilityTest : public QObject {
         QTest::newRow("cmdRemove") << "cmdRemove" << QAccessible::Button << "Remove a dot"
                                    << "Remove a dot" << none << none << "Remove a dot";
         QTest::newRow("Check1") << "Check1" << QAccessible::CheckBox << "Tails"
+                                << "" << none << none << "";
+        // Orca leaves out the role of a notification only inside a status bar.
+        QTest::newRow("Announcements") << "Announcements" << QAccessible::StatusBar << ""
+                                       << "" << none << none << "";
+        QTest::newRow("Notice") << "Notice" << QAccessible::Notification << ""
                                 << "" << none << none << "";
     }
 
@@ -131,7 +145,9 @@ class AccessibilityTest : public QObject {
         QCOMPARE(w.Related(widget, QAccessible::Label), labelledBy);
         QCOMPARE(w.Related(widget, QAccessible::Labelled), labelFor);
         QCOMPARE(widget->toolTip(), toolTip);
-        if (widget != w.form.get()) {
+        if (widget == w.form->Announcements->Notice()) {
+            QCOMPARE(iface->parent()->object(), w.form->Announcements);
+        } else if (widget != w.form.get()) {
             QCOMPARE(iface->parent()->object(), w.form.get());
         }
     }
@@ -146,33 +162,52 @@ class AccessibilityTest : public QObject {
         QCOMPARE(value->maximumValue().toInt(), 1000);
     }
 
-    void canvasDescriptionFollowsPressesAndTails_data() {
+    void canvasDescriptionAndAnnouncementFollowPresses_data() {
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("description");
-        QTest::newRow("at start") << QStringList{} << "2 dots, stopped";
-        QTest::newRow("+") << QStringList{"+"} << "3 dots, stopped";
-        QTest::newRow("+ +") << QStringList{"+", "+"} << "4 dots, stopped";
-        QTest::newRow("-") << QStringList{"-"} << "1 dot, stopped";
-        QTest::newRow("- at one dot") << QStringList{"-", "-"} << "1 dot, stopped";
-        QTest::newRow("- at one dot, then +") << QStringList{"-", "-", "+"} << "2 dots, stopped";
-        QTest::newRow("Start") << QStringList{"start/stop"} << "2 dots, moving";
-        QTest::newRow("Start, Stop")
-            << QStringList{"start/stop", "start/stop"} << "2 dots, stopped";
-        QTest::newRow("Start, -") << QStringList{"start/stop", "-"} << "1 dot, moving";
-        QTest::newRow("Tails on") << QStringList{"tails"} << "2 dots, stopped, tails on";
-        QTest::newRow("Tails on and off") << QStringList{"tails", "tails"} << "2 dots, stopped";
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("at start") << QStringList{} << "2 dots, stopped"
+                                  << "";
+        QTest::newRow("+") << QStringList{"+"} << "3 dots, stopped"
+                           << "3 dots";
+        QTest::newRow("+ +") << QStringList{"+", "+"} << "4 dots, stopped"
+                             << "4 dots";
+        QTest::newRow("-") << QStringList{"-"} << "1 dot, stopped"
+                           << "1 dot";
+        QTest::newRow("- at one dot") << QStringList{"-", "-"} << "1 dot, stopped"
+                                      << "Still 1 dot";
+        QTest::newRow("- at one dot, then +") << QStringList{"-", "-", "+"} << "2 dots, stopped"
+                                              << "2 dots";
+        QTest::newRow("Start") << QStringList{"start/stop"} << "2 dots, moving"
+                               << "Moving";
+        QTest::newRow("Start, Stop") << QStringList{"start/stop", "start/stop"} << "2 dots, stopped"
+                                     << "Stopped";
+        QTest::newRow("Start, -") << QStringList{"start/stop", "-"} << "1 dot, moving"
+                                  << "1 dot";
+        QTest::newRow("Tails on") << QStringList{"tails"} << "2 dots, stopped, tails on"
+                                  << "";
+        QTest::newRow("Tails on and off") << QStringList{"tails", "tails"} << "2 dots, stopped"
+                                          << "";
         QTest::newRow("+ +, Start, Tails on")
-            << QStringList{"+", "+", "start/stop", "tails"} << "4 dots, moving, tails on";
+            << QStringList{"+", "+", "start/stop", "tails"} << "4 dots, moving, tails on"
+            << "Moving";
+        QTest::newRow("Start, ticks")
+            << QStringList{"start/stop", "tick", "tick"} << "2 dots, moving"
+            << "Moving";
     }
 
-    void canvasDescriptionFollowsPressesAndTails() {
+    void canvasDescriptionAndAnnouncementFollowPresses() {
         QFETCH(QStringList, actions);
         QFETCH(QString, description);
+        QFETCH(QString, announced);
         TwoDotWindow w;
         for (const QString& action : actions) {
             w.Do(action);
         }
         QCOMPARE(Description(w.form->Picture1), description);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.form->Announcements->Notice())
+                     ->text(QAccessible::Name),
+                 announced);
     }
 
     void startStopDescriptionFollowsTheTimer_data() {

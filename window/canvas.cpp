@@ -30,7 +30,8 @@ Canvas::Canvas(const QRect& geometry, QWidget* parent) : QFrame(parent) {
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setAccessibleName(QStringLiteral("Dots"));
+    // Orca speaks no role for an animation, so the name says what it is.
+    setAccessibleName(QStringLiteral("Dots animation"));
     setGeometry(geometry);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);

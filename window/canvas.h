@@ -1,6 +1,6 @@
 // Picture1: a sunken canvas that keeps a persistent picture of its drawable
 // area. All drawing goes into the picture; the screen is painted from it.
-// Assistive technology meets it as an animation named "Dots".
+// Assistive technology meets it as an animation named "Dots animation".
 #pragma once
 
 #include <QFrame>

@@ -593,6 +593,21 @@ class Storm {
                 .arg(QLatin1String(form_.Timer1->isActive() ? "running" : "stopped"),
                      QLatin1String(form_.Check1->isChecked() ? "on" : "off"));
         }
+        // The last announcement answers the last press that changed the
+        // count or the timer, and only presses change either.
+        static const QRegularExpression counted(QStringLiteral("^(Still )?(\\d+) dots?$"));
+        const QString announced = form_.Announcements->Notice()->accessibleName();
+        const QRegularExpressionMatch count = counted.match(announced);
+        const bool agrees = count.hasMatch()                        ? count.captured(2).toInt() == n
+                            : announced == QLatin1String("Moving")  ? form_.Timer1->isActive()
+                            : announced == QLatin1String("Stopped") ? !form_.Timer1->isActive()
+                                                                    : announced.isEmpty();
+        if (!agrees) {
+            return QStringLiteral("the last announcement is \"%1\" with %2 dots and the timer %3")
+                .arg(announced)
+                .arg(n)
+                .arg(QLatin1String(form_.Timer1->isActive() ? "running" : "stopped"));
+        }
         return {};
     }
 

@@ -32,8 +32,12 @@ QFont BoldCaptionFont() {
     return font;
 }
 
+QString DotCount(std::int32_t dots) {
+    return dots == 1 ? QStringLiteral("1 dot") : QStringLiteral("%1 dots").arg(dots);
+}
+
 QString CanvasDescription(std::int32_t dots, bool moving, bool tails) {
-    QString text = dots == 1 ? QStringLiteral("1 dot") : QStringLiteral("%1 dots").arg(dots);
+    QString text = DotCount(dots);
     text += moving ? QStringLiteral(", moving") : QStringLiteral(", stopped");
     if (tails) {
         text += QStringLiteral(", tails on");
@@ -69,6 +73,7 @@ Form1::Form1(QWidget* parent)
       cmdRemove(Place(new QPushButton(QStringLiteral("-"), this), Twips(5040, 120, 375, 255))),
       Check1(Place(new QCheckBox(QStringLiteral("Tails"), this), Twips(5520, 120, 975, 255))),
       Timer1(new QTimer(this)),
+      Announcements(new Announcer(this)),
       host_(*Picture1, *Timer1, *Check1) {
     setWindowTitle(QStringLiteral("Form1"));
     resize(Px(6735), Px(4200));
@@ -100,16 +105,16 @@ Form1::Form1(QWidget* parent)
     HScroll1->setFocus();
 
     // What assistive technology reads out for each control, and tooltips
-    // that tell sighted users the same. The canvas names itself.
-    const QString speedRange = QStringLiteral("Tick interval: %1 ms (Fast) to %2 ms (Slow)")
-                                   .arg(HScroll1->minimum())
-                                   .arg(HScroll1->maximum());
-    HScroll1->setAccessibleName(QStringLiteral("Speed"));
-    HScroll1->setAccessibleDescription(speedRange);
-    HScroll1->setToolTip(speedRange);
-    for (QLabel* label : Label1) {
-        label->setBuddy(HScroll1);
-    }
+    // that tell sighted users the same. The canvas names itself. The slider's
+    // name says what its number counts; "Fast" and "Slow" do not label it, as
+    // a screen reader would speak a label in place of the name, and "Fast"
+    // sounds like the setting.
+    const QString speedName = QStringLiteral("Tick interval in milliseconds");
+    const QString speedEnds =
+        QStringLiteral("Fast at %1, slow at %2").arg(HScroll1->minimum()).arg(HScroll1->maximum());
+    HScroll1->setAccessibleName(speedName);
+    HScroll1->setAccessibleDescription(speedEnds);
+    HScroll1->setToolTip(QStringLiteral("%1: %2").arg(speedName, speedEnds));
     cmdAdd->setAccessibleName(QStringLiteral("Add a dot"));
     cmdAdd->setToolTip(cmdAdd->accessibleName());
     cmdRemove->setAccessibleName(QStringLiteral("Remove a dot"));
@@ -142,16 +147,23 @@ void Form1::StartStopClicked() {
         Timer1->start();
     }
     DescribeState();
+    Announcements->Announce(Timer1->isActive() ? QStringLiteral("Moving")
+                                               : QStringLiteral("Stopped"));
 }
 
 void Form1::AddClicked() {
     AddDot(state_.Dots, host_);
     DescribeState();
+    Announcements->Announce(DotCount(state_.Dots.DotCount()));
 }
 
 void Form1::RemoveClicked() {
+    const std::int32_t before = state_.Dots.DotCount();
     RemoveDot(state_.Dots);
     DescribeState();
+    const std::int32_t after = state_.Dots.DotCount();
+    Announcements->Announce(after == before ? QStringLiteral("Still ") + DotCount(after)
+                                            : DotCount(after));
 }
 
 void Form1::SpeedChanged(int value) {

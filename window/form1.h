@@ -13,6 +13,7 @@
 #include <array>
 
 #include "animation_tick.h"
+#include "announcer.h"
 #include "canvas.h"
 #include "speed_slider.h"
 #include "window_tick_host.h"
@@ -35,6 +36,9 @@ class Form1 : public QWidget {
     QPushButton* const cmdRemove;
     QCheckBox* const Check1;
     QTimer* const Timer1;
+
+    // Says what each press changed to a screen reader; shows nothing.
+    Announcer* const Announcements;
 
     const AnimationState& State() const { return state_; }
     WindowTickHost& Host() { return host_; }
