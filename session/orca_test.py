@@ -1,0 +1,281 @@
+"""Listens to driftdots through Orca, Debian's screen reader.
+
+Run it through atspi_session.sh, which provides a private X desktop whose
+accessibility bus has the screen-reader flag set. It starts a speech server
+whose only voice appends each sentence to a file, then Orca with its default
+settings (braille off), then the program (the first argument). It works the
+window with the keyboard alone, as a blind user would, and after each key
+compares what Orca said with what it must say: every sentence, in order, and
+nothing else, also over a quiet spell while the dots move. The transcript is
+printed, key by key. Every process it starts it ends by its PID.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# Orca and a speech server take a few seconds to start; sentences come
+# within a fraction of a second of their key.
+START_TIMEOUT = 30.0
+SPEECH_TIMEOUT = 10.0
+# How long Orca must stay silent after the last expected sentence.
+QUIET = 1.0
+# How long the dots move with no key pressed, at the fastest ticks.
+RUNNING_SILENCE = 2.0
+
+SPEECHD_CONF = """\
+DisableAutoSpawn
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "transcript" "sd_generic" "transcript.conf"
+DefaultModule transcript
+"""
+
+# sd_generic runs this for each sentence, with $DATA replaced by its text.
+TRANSCRIPT_CONF = """\
+GenericExecuteSynth "printf '%%s\\\\n' \\"$DATA\\" >> %s"
+AddVoice "en" "MALE1" "transcript"
+DefaultVoice "transcript"
+"""
+
+# Orca's own defaults but for braille, which has no display here; a
+# settings file also tells Orca that this is not its first start.
+ORCA_SETTINGS = """\
+{
+    "general": {"enableBraille": false, "enableBrailleMonitor": false},
+    "profiles": {"default": {"profile": ["Default", "default"],
+                             "pronunciations": {}, "keybindings": {}}},
+    "pronunciations": {},
+    "keybindings": {}
+}
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+class Transcript:
+    """The sentences the speech server was given, read as they arrive, and
+    what was pressed before each."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+        self.steps = []  # (what was pressed, the sentences that followed)
+
+    def _all(self):
+        try:
+            with open(self.path, encoding="utf-8") as spoken:
+                text = spoken.read()
+        except FileNotFoundError:
+            return []
+        # Orca ends most sentences with a full stop; the voice adds a space.
+        return [line.strip().rstrip(".") for line in text.splitlines() if line.strip()]
+
+    def new(self):
+        return self._all()[self.seen:]
+
+    def take(self, pressed):
+        fresh = self.new()
+        self.seen += len(fresh)
+        self.steps.append((pressed, fresh))
+        return fresh
+
+    def printed(self):
+        return "\n".join(f"{pressed:>16} -> " + (" / ".join(repr(s) for s in said) or "(nothing)")
+                         for pressed, said in self.steps)
+
+
+def matches(said, expected):
+    if len(said) != len(expected):
+        return False
+    for sentence, wanted in zip(said, expected):
+        if isinstance(wanted, re.Pattern):
+            if not wanted.fullmatch(sentence):
+                return False
+        elif sentence != wanted:
+            return False
+    return True
+
+
+def shown(expected):
+    return [w.pattern if isinstance(w, re.Pattern) else w for w in expected]
+
+
+class Listener:
+    def __init__(self, transcript, processes):
+        self.transcript = transcript
+        self.processes = processes
+
+    def alive(self):
+        for name, process in self.processes.items():
+            if process.poll() is not None:
+                raise Failure(f"{name} ended with {process.returncode}")
+
+    def hear(self, pressed, expected, timeout=SPEECH_TIMEOUT, quiet=QUIET):
+        """Waits until Orca has said exactly the expected sentences, then
+        for a quiet spell in which it must say nothing more."""
+        deadline = time.monotonic() + timeout
+        while not matches(self.transcript.new(), expected):
+            self.alive()
+            said = self.transcript.new()
+            if time.monotonic() > deadline or len(said) > len(expected):
+                self.transcript.take(pressed)
+                raise Failure(f"after {pressed}, Orca said {said}, not {shown(expected)}")
+            time.sleep(0.05)
+        time.sleep(quiet)
+        said = self.transcript.take(pressed)
+        if not matches(said, expected):
+            raise Failure(f"after {pressed}, Orca said {said}, not {shown(expected)}")
+        return said
+
+    def press(self, key, expected, **wait):
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+        return self.hear(key, expected, **wait)
+
+
+def wait_for(what, probe, timeout, listener):
+    deadline = time.monotonic() + timeout
+    while not probe():
+        listener.alive()
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+def dots(count):
+    return "1 dot" if count == 1 else f"{count} dots"
+
+
+def work_the_window(listener, program):
+    window = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
+         "--name", "^Form1$"],
+        check=True, capture_output=True, text=True, timeout=START_TIMEOUT).stdout.split()[0]
+    # The window manager may still be starting, and refuses until it runs.
+    def active():
+        subprocess.run(["xdotool", "windowactivate", window], capture_output=True)
+        return subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                              text=True).stdout.strip() == window
+    wait_for("the window to be active", active, START_TIMEOUT, listener)
+
+    # The slider has the focus as the window opens.
+    listener.hear("(window)", ["Form1", "Tick interval in milliseconds scroll bar 250",
+                               "Fast at 50, slow at 1000"], timeout=START_TIMEOUT)
+    listener.press("Right", ["260"])
+    listener.press("End", ["1000"])
+    listener.press("Home", ["50"])
+
+    said = listener.press("Tab", ["tab", "Dots animation", re.compile(r"[234] dots, stopped")])
+    count = int(said[2].split()[0])
+
+    listener.press("Tab", ["tab", "Start/Stop push button", "Start the animation"])
+    listener.press("space", ["space", "Moving"])
+    # Ticks every 50 ms now; none may be heard.
+    listener.hear(f"({RUNNING_SILENCE:g} s moving)", [], timeout=0, quiet=RUNNING_SILENCE)
+    listener.press("space", ["space", "Stopped"])
+
+    listener.press("Tab", ["tab", "Add a dot push button"])
+    for _ in range(2):
+        count += 1
+        listener.press("space", ["space", dots(count)])
+
+    listener.press("Tab", ["tab", "Remove a dot push button"])
+    while count > 1:
+        count -= 1
+        listener.press("space", ["space", dots(count)])
+    listener.press("space", ["space", "Still 1 dot"])
+
+    listener.press("Tab", ["tab", "Tails check box not checked"])
+    listener.press("space", ["space", "checked"])
+    listener.press("Tab", ["tab", "Tick interval in milliseconds scroll bar 50",
+                           "Fast at 50, slow at 1000"])
+    listener.press("Tab", ["tab", "Dots animation", "1 dot, stopped, tails on"])
+
+
+def end(name, process, timeout=10):
+    """Ends a process by its PID; returns what went wrong."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            return [f"{name} outlived SIGTERM by {timeout} s"]
+    return []
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} PROGRAM")
+    for tool in ("orca", "speech-dispatcher", "xdotool"):
+        if shutil.which(tool) is None:
+            sys.exit(f"orca_test: {tool} is missing")
+    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                      capture_output=True).returncode == 0:
+        sys.exit("orca_test: an Orca of this user is running; Orca runs once per user")
+
+    scratch = tempfile.mkdtemp(prefix="orca-test-")
+    config = os.path.join(scratch, "config")
+    os.makedirs(os.path.join(config, "speech-dispatcher", "modules"))
+    spoken = os.path.join(scratch, "spoken.txt")
+    with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as conf:
+        conf.write(SPEECHD_CONF)
+    with open(os.path.join(config, "speech-dispatcher", "modules", "transcript.conf"),
+              "w") as conf:
+        conf.write(TRANSCRIPT_CONF % spoken)
+    prefs = os.path.join(scratch, "orca")
+    os.makedirs(prefs)
+    with open(os.path.join(prefs, "user-settings.conf"), "w") as settings:
+        settings.write(ORCA_SETTINGS)
+    env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(scratch, "data"))
+
+    transcript = Transcript(spoken)
+    processes = {}
+    listener = Listener(transcript, processes)
+    problems = []
+    started = []
+    try:
+        def start(name, command, **options):
+            log = open(os.path.join(scratch, f"{name}.log"), "w")
+            process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                       **options)
+            processes[name] = process
+            started.append((name, process))
+            return process
+
+        start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0"])
+        socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        wait_for("the speech server's socket", lambda: os.path.exists(socket), START_TIMEOUT,
+                 listener)
+        start("orca", ["orca", f"--user-prefs={prefs}",
+                       f"--debug-file={os.path.join(scratch, 'orca-debug.txt')}"])
+        listener.hear("(orca)", ["Screen reader on"], timeout=START_TIMEOUT)
+        program = start("driftdots", [sys.argv[1]])
+        work_the_window(listener, program)
+    except (Failure, subprocess.SubprocessError) as failure:
+        problems.append(str(failure))
+    finally:
+        for name, process in reversed(started):
+            problems += end(name, process)
+        transcript.take("(end)")
+    print(transcript.printed())
+    for problem in problems:
+        print(f"FAIL: {problem}", file=sys.stderr)
+    if problems:
+        print(f"Orca's log and debug output are in {scratch}", file=sys.stderr)
+        return 1
+    shutil.rmtree(scratch)
+    print("PASS: Orca said what each key changed, and nothing while the dots moved")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
