@@ -2,6 +2,7 @@
 #include <QIcon>
 
 #include "app_identity.h"
+#include "application_start.h"
 #include "form1.h"
 
 int main(int argc, char* argv[]) {
@@ -10,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromLatin1(driftdots::kApplicationName));
     QApplication::setApplicationVersion(QString::fromLatin1(driftdots::kApplicationVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(driftdots::kApplicationId));
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = driftdots::StartApplication(argc, argv);
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(driftdots::kIconResource)));
     driftdots::Form1 form;
     form.show();
