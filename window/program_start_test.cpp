@@ -1,5 +1,5 @@
-// The real program as a shell starts it: what it says when it cannot open a
-// window.
+// The real program as a shell starts it: its command line, and what it says
+// when it cannot open a window.
 #include <QtTest>
 
 #include "app_identity.h"
@@ -56,6 +56,64 @@ class ProgramStartTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void answersHelpAndVersionWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");  // a pattern for the whole of it
+        const QString help = QStringLiteral(
+            "Usage: driftdots \\[Qt options\\]\n.*\n  -h, --help .*\n  -v, --version .*"
+            "Qt.*-platform.*\n");
+        const QString version = QStringLiteral("%1 %2\n").arg(
+            kProgram, QString::fromLatin1(driftdots::kApplicationVersion));
+        QTest::newRow("--help") << QStringList{"--help"} << help;
+        QTest::newRow("-h") << QStringList{"-h"} << help;
+        QTest::newRow("--version")
+            << QStringList{"--version"} << QRegularExpression::escape(version);
+        QTest::newRow("-v") << QStringList{"-v"} << QRegularExpression::escape(version);
+        // Answered before any platform is opened, and so before Qt could
+        // fail to open this one.
+        QTest::newRow("--help after Qt's options")
+            << QStringList{"-platform", "nonsense", "-style", "Fusion", "--help"} << help;
+    }
+
+    void answersHelpAndVersionWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const Outcome outcome = Run(arguments, {});
+        QVERIFY(!outcome.running);
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.code, 0);
+        QCOMPARE(outcome.err, QString());
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(output),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(pattern.match(outcome.out).hasMatch(), qPrintable(outcome.out));
+    }
+
+    void refusesWhatIsNeitherItsOptionNorQts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("--foo") << QStringList{"--foo"} << "Unknown option 'foo'.";
+        QTest::newRow("-foo") << QStringList{"-foo"} << "Unknown option 'foo'.";
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << "Unknown option 'help-all'.";
+        QTest::newRow("after Qt's options")
+            << QStringList{"-style", "Fusion", "--foo"} << "Unknown option 'foo'.";
+        QTest::newRow("a stray argument") << QStringList{"dots"} << "Unexpected argument 'dots'.";
+        QTest::newRow("--help after --")
+            << QStringList{"--", "--help"} << "Unexpected argument '--help'.";
+    }
+
+    void refusesWhatIsNeitherItsOptionNorQts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Outcome outcome = Run(arguments, {"QT_QPA_PLATFORM=offscreen"});
+        QVERIFY(!outcome.running);
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.code, 2);
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(
+            outcome.err,
+            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, error));
+    }
+
     void saysWhyNoWindowCanOpenAndExitsWithOne_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("variables");
