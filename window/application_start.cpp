@@ -70,10 +70,10 @@ void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QStr
     qtHandler(type, context, message);
     if (type == QtFatalMsg) {
         // While QApplication is built, a fatal message means it could open
-        // no platform. Qt aborts once this handler returns, so
-        // it does not return: _Exit ends the program with status 1 at once,
-        // where exit() would run the destructors of statics that the half
-        // built application still uses.
+        // no platform. Qt aborts once this handler returns, so it does not
+        // return: _Exit ends the program with status 1 at once, where exit()
+        // would run the destructors of statics that the half-built
+        // application still uses.
         std::fputs(failureLine.constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
