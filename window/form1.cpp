@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "dot_table.h"
+#include "focus_style.h"
 
 namespace driftdots {
 namespace {
@@ -103,6 +104,7 @@ Form1::Form1(QWidget* parent)
     setTabOrder(cmdAdd, cmdRemove);
     setTabOrder(cmdRemove, Check1);
     HScroll1->setFocus();
+    ShowFocusClearly({HScroll1, Picture1, cmdStartStop, cmdAdd, cmdRemove, Check1}, this);
 
     // What assistive technology reads out for each control, and tooltips
     // that tell sighted users the same. The canvas names itself. The slider's

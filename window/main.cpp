@@ -2,6 +2,8 @@
 #include <QIcon>
 
 #include "app_identity.h"
+#include "application_start.h"
+#include "command_line.h"
 #include "form1.h"
 
 int main(int argc, char* argv[]) {
@@ -10,7 +12,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromLatin1(driftdots::kApplicationName));
     QApplication::setApplicationVersion(QString::fromLatin1(driftdots::kApplicationVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(driftdots::kApplicationId));
-    QApplication app(argc, argv);
+    driftdots::CommandLine commandLine;
+    if (const std::optional<int> status = commandLine.AnswerHelpOrVersion(argc, argv)) {
+        return *status;
+    }
+    const std::unique_ptr<QApplication> app = driftdots::StartApplication(argc, argv);
+    if (const std::optional<int> status = commandLine.RejectTheRest(QApplication::arguments())) {
+        return *status;
+    }
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(driftdots::kIconResource)));
     driftdots::Form1 form;
     form.show();

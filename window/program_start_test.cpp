@@ -1,0 +1,189 @@
+// The real program as a shell starts it: its command line, and what it says
+// when it cannot open a window.
+#include <QtTest>
+
+#include "app_identity.h"
+
+namespace {
+
+struct Outcome {
+    bool running = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+// Runs the program where no display is set and no platform chosen, with
+// these variables added. A run that has not ended after the wait is taken
+// to have opened its window, and is then stopped.
+Outcome Run(const QStringList& arguments, const QStringList& variables) {
+    QTemporaryDir runtime;  // so Qt finds a private runtime directory
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const QString& variable : variables) {
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(DRIFTDOTS_PROGRAM), arguments);
+    Outcome outcome;
+    if (!program.waitForStarted()) {
+        qWarning() << program.errorString();
+        return outcome;
+    }
+    outcome.running = !program.waitForFinished(1500);
+    if (outcome.running) {
+        program.kill();
+        program.waitForFinished();
+    } else {
+        outcome.status = program.exitStatus();
+        outcome.code = program.exitCode();
+    }
+    outcome.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return outcome;
+}
+
+const QString kProgram = QString::fromLatin1(driftdots::kApplicationName);
+
+}  // namespace
+
+class ProgramStartTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void answersHelpAndVersionWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");  // a pattern for the whole of it
+        const QString help = QStringLiteral(
+            "Usage: driftdots \\[Qt options\\]\n.*\n  -h, --help .*\n  -v, --version .*"
+            "Qt.*-platform.*\n");
+        const QString version = QStringLiteral("%1 %2\n").arg(
+            kProgram, QString::fromLatin1(driftdots::kApplicationVersion));
+        QTest::newRow("--help") << QStringList{"--help"} << help;
+        QTest::newRow("-h") << QStringList{"-h"} << help;
+        QTest::newRow("--version")
+            << QStringList{"--version"} << QRegularExpression::escape(version);
+        QTest::newRow("-v") << QStringList{"-v"} << QRegularExpression::escape(version);
+        // Answered before any platform is opened, and so before Qt could
+        // fail to open this one.
+        QTest::newRow("--help after Qt's options")
+            << QStringList{"-platform", "nonsense", "-style", "Fusion", "--help"} << help;
+    }
+
+    void answersHelpAndVersionWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const Outcome outcome = Run(arguments, {});
+        QVERIFY(!outcome.running);
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.code, 0);
+        QCOMPARE(outcome.err, QString());
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(output),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(pattern.match(outcome.out).hasMatch(), qPrintable(outcome.out));
+    }
+
+    void refusesWhatIsNeitherItsOptionNorQts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("--foo") << QStringList{"--foo"} << "Unknown option 'foo'.";
+        QTest::newRow("-foo") << QStringList{"-foo"} << "Unknown option 'foo'.";
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << "Unknown option 'help-all'.";
+        QTest::newRow("after Qt's options")
+            << QStringList{"-style", "Fusion", "--foo"} << "Unknown option 'foo'.";
+        QTest::newRow("a stray argument") << QStringList{"dots"} << "Unexpected argument 'dots'.";
+        QTest::newRow("--help after --")
+            << QStringList{"--", "--help"} << "Unexpected argument '--help'.";
+    }
+
+    void refusesWhatIsNeitherItsOptionNorQts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Outcome outcome = Run(arguments, {"QT_QPA_PLATFORM=offscreen"});
+        QVERIFY(!outcome.running);
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.code, 2);
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(
+            outcome.err,
+            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, error));
+    }
+
+    void saysWhyNoWindowCanOpenAndExitsWithOne_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("reason");
+        const QString noDisplay = QStringLiteral("no display (set DISPLAY or WAYLAND_DISPLAY)");
+        const QString unknown =
+            QStringLiteral("the Qt platform \"nonsense\" is unknown or cannot start");
+        const QString unreachable = QStringLiteral("the window system cannot be reached");
+        QTest::newRow("no display") << QStringList{} << QStringList{} << noDisplay;
+        QTest::newRow("no display for xcb")
+            << QStringList{"-platform", "xcb"} << QStringList{} << noDisplay;
+        QTest::newRow("no display for wayland")
+            << QStringList{"-platform", "wayland"} << QStringList{} << noDisplay;
+        QTest::newRow("-platform nonsense")
+            << QStringList{"-platform", "nonsense"} << QStringList{} << unknown;
+        QTest::newRow("--platform nonsense")
+            << QStringList{"--platform", "nonsense"} << QStringList{} << unknown;
+        QTest::newRow("QT_QPA_PLATFORM=nonsense")
+            << QStringList{} << QStringList{"QT_QPA_PLATFORM=nonsense"} << unknown;
+        QTest::newRow("-platform over QT_QPA_PLATFORM")
+            << QStringList{"-platform", "nonsense"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+            << unknown;
+        QTest::newRow("a display that is not there")
+            << QStringList{} << QStringList{"DISPLAY=:987"} << unreachable;
+        QTest::newRow("-display that is not there")
+            << QStringList{"-display", ":987"} << QStringList{} << unreachable;
+    }
+
+    void saysWhyNoWindowCanOpenAndExitsWithOne() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, variables);
+        QFETCH(QString, reason);
+        const Outcome outcome = Run(arguments, variables);
+        QVERIFY(!outcome.running);
+        // Not Qt's abort, which a crash reporter would collect.
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.code, 1);
+        QCOMPARE(outcome.out, QString());
+        // Qt's own lines may come first.
+        QVERIFY2(outcome.err.endsWith(
+                     QStringLiteral("\n%1: cannot open a window: %2\n").arg(kProgram, reason)),
+                 qPrintable(outcome.err));
+    }
+
+    void qtsOptionsStillOpenTheWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("variables");
+        QTest::newRow("-platform offscreen")
+            << QStringList{"-platform", "offscreen"} << QStringList{};
+        QTest::newRow("--platform offscreen")
+            << QStringList{"--platform", "offscreen"} << QStringList{};
+        QTest::newRow("QT_QPA_PLATFORM=offscreen")
+            << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"};
+        // Read as a run of single-letter options, "-platformtheme" would
+        // hold an -h and show the help instead.
+        QTest::newRow("-style, -reverse and -platformtheme")
+            << QStringList{"-platform", "offscreen",      "-style", "Windows",
+                           "-reverse",  "-platformtheme", "none"}
+            << QStringList{};
+    }
+
+    void qtsOptionsStillOpenTheWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, variables);
+        const Outcome outcome = Run(arguments, variables);
+        QVERIFY2(outcome.running, qPrintable(outcome.err));
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(outcome.err, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramStartTest)
+#include "program_start_test.moc"
