@@ -1,37 +1,50 @@
-# Front door for people: each target installs what is missing, then drives
-# CMake through its presets. The program lands in build/release/driftdots.
+# Front door for people: each target installs the packages it uses that are
+# missing (scripts/install-deps names the sets), then drives CMake through its
+# presets. The program lands in build/release/driftdots.
 
 CMAKE ?= cmake
 CTEST ?= ctest
+DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
 	package-build install uninstall package test-package
 
 all: build
 
+# Every set, for working on any part.
 deps:
-	@scripts/install-deps
+	$(DEPS) build model test package bench valgrind screenshot format
 
-build: deps
-	$(CMAKE) --preset release
+# The release configuration without its benchmarks, so that building and
+# running need no Google Benchmark.
+define release-program
+	$(CMAKE) --preset release -DDRIFTDOTS_BENCH=OFF
 	$(CMAKE) --build --preset release --target driftdots
+endef
+
+build:
+	$(DEPS) build
+	$(release-program)
 
 run: build
 	build/release/driftdots
 
-test: deps
+test:
+	$(DEPS) build test package
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev
 	$(CTEST) --preset dev
 	$(MAKE) --no-print-directory test-package
 
 # The model alone, configured without Qt, as a check that it needs none.
-test-model: deps
+test-model:
+	$(DEPS) model
 	$(CMAKE) --preset model-only
 	$(CMAKE) --build --preset model-only
 	$(CTEST) --preset model-only
 
-test-asan: deps
+test-asan:
+	$(DEPS) build test
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan
@@ -41,7 +54,8 @@ test-asan: deps
 SOAK_SEEDS ?= 1 2 3 4
 SOAK_ACTIONS ?= 100000
 
-soak: deps
+soak:
+	$(DEPS) build test
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev --target event_storm_test
 	for seed in $(SOAK_SEEDS); do \
@@ -54,8 +68,8 @@ soak: deps
 VALGRIND_TESTS = form1_test dot_stamp_test canvas_test event_storm_test accessibility_test
 VALGRIND_STORM_ACTIONS ?= 1000
 
-valgrind: deps
-	@scripts/install-deps valgrind
+valgrind:
+	$(DEPS) build test valgrind
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev --target $(VALGRIND_TESTS)
 	for test in $(VALGRIND_TESTS); do \
@@ -70,7 +84,8 @@ valgrind: deps
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PREFIX ?= /usr/local
 
-package-build: deps
+package-build:
+	$(DEPS) build package
 	$(CMAKE) --preset package \
 		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
@@ -93,17 +108,20 @@ package: package-build
 test-package: package
 	cmake/debian/package_test.sh build/package
 
-screenshot: build
-	@scripts/install-deps imagemagick
+screenshot:
+	$(DEPS) build screenshot
+	$(release-program)
 	scripts/screenshot build/release/driftdots docs/screenshot.png
 
 format:
+	$(DEPS) format
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf build
 
-bench: deps
+bench:
+	$(DEPS) build bench
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target driftdots-bench
 	QT_QPA_PLATFORM=offscreen build/release/driftdots-bench \
