@@ -80,16 +80,26 @@ valgrind:
 	done
 
 # The program as it is installed and packaged: optimised, with Debian's
-# hardening flags as dpkg-buildflags gives them.
-BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# hardening flags as dpkg-buildflags gives them, and its reproducible-build
+# flags: -ffile-prefix-map=<this folder>=. keeps the paths of the sources and
+# of build/package, inside it, out of the program.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all" dpkg-buildflags --get
 PREFIX ?= /usr/local
+
+# The time a reproducible build writes wherever it would write the current
+# one: Qt's resource compiler for each file it compiles into the program, and
+# CPack for every file in the package. Unless one is given, it is the time of
+# the package's changelog entry, the release date in NEWS.md, as
+# dpkg-buildpackage takes it.
+WITH_EPOCH = epoch="$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog \
+	-l build/package/debian/changelog.Debian -S Timestamp)}" && SOURCE_DATE_EPOCH=$$epoch
 
 package-build:
 	$(DEPS) build package
 	$(CMAKE) --preset package \
 		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	$(CMAKE) --build --preset package
+	$(WITH_EPOCH) $(CMAKE) --build --preset package
 
 # Installs under $(DESTDIR)$(PREFIX); install_manifest.txt lists what it put there.
 install: package-build
@@ -99,14 +109,18 @@ install: package-build
 uninstall:
 	DESTDIR="$(DESTDIR)" scripts/uninstall build/package/install_manifest.txt
 
-# The Debian package, build/package/driftdots_<version>_<arch>.deb.
+# The Debian package, build/package/driftdots_<version>_<arch>.deb. CPack
+# gives the archive's members the permissions its umask leaves, so the umask
+# is set to the usual one.
 package: package-build
 	rm -f build/package/driftdots_*.deb
-	cpack --preset package
+	umask 0022 && $(WITH_EPOCH) cpack --preset package
 
-# lintian on the package, and its contents against the install rules.
+# lintian on the package, its contents against the install rules, and a
+# second build from a copy elsewhere that must give the same bytes.
 test-package: package
 	cmake/debian/package_test.sh build/package
+	cmake/debian/reproducible_test.sh build/package
 
 screenshot:
 	$(DEPS) build screenshot
