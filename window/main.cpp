@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QIcon>
 
+#include "app_icon.h"
 #include "app_identity.h"
 #include "form1.h"
 
@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QString::fromLatin1(driftdots::kApplicationVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(driftdots::kApplicationId));
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QString::fromLatin1(driftdots::kIconResource)));
+    QApplication::setWindowIcon(driftdots::ApplicationIcon());
     driftdots::Form1 form;
     form.show();
     return QApplication::exec();
