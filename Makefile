@@ -1,37 +1,50 @@
-# Front door for people: each target installs what is missing, then drives
-# CMake through its presets. The program lands in build/release/driftdots.
+# Front door for people: each target installs the packages it uses that are
+# missing (scripts/install-deps names the sets), then drives CMake through its
+# presets. The program lands in build/release/driftdots.
 
 CMAKE ?= cmake
 CTEST ?= ctest
+DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
 	package-build install uninstall package test-package
 
 all: build
 
+# Every set, for working on any part.
 deps:
-	@scripts/install-deps
+	$(DEPS) build model test package bench valgrind screenshot format
 
-build: deps
-	$(CMAKE) --preset release
+# The release configuration without its benchmarks, so that building and
+# running need no Google Benchmark.
+define release-program
+	$(CMAKE) --preset release -DDRIFTDOTS_BENCH=OFF
 	$(CMAKE) --build --preset release --target driftdots
+endef
+
+build:
+	$(DEPS) build
+	$(release-program)
 
 run: build
 	build/release/driftdots
 
-test: deps
+test:
+	$(DEPS) build test package
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev
 	$(CTEST) --preset dev
 	$(MAKE) --no-print-directory test-package
 
 # The model alone, configured without Qt, as a check that it needs none.
-test-model: deps
+test-model:
+	$(DEPS) model
 	$(CMAKE) --preset model-only
 	$(CMAKE) --build --preset model-only
 	$(CTEST) --preset model-only
 
-test-asan: deps
+test-asan:
+	$(DEPS) build test
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan
@@ -41,7 +54,8 @@ test-asan: deps
 SOAK_SEEDS ?= 1 2 3 4
 SOAK_ACTIONS ?= 100000
 
-soak: deps
+soak:
+	$(DEPS) build test
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev --target event_storm_test
 	for seed in $(SOAK_SEEDS); do \
@@ -55,8 +69,8 @@ VALGRIND_TESTS = form1_test dot_stamp_test canvas_test event_storm_test accessib
 	focus_style_test
 VALGRIND_STORM_ACTIONS ?= 1000
 
-valgrind: deps
-	@scripts/install-deps valgrind
+valgrind:
+	$(DEPS) build test valgrind
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev --target $(VALGRIND_TESTS)
 	for test in $(VALGRIND_TESTS); do \
@@ -67,15 +81,26 @@ valgrind: deps
 	done
 
 # The program as it is installed and packaged: optimised, with Debian's
-# hardening flags as dpkg-buildflags gives them.
-BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# hardening flags as dpkg-buildflags gives them, and its reproducible-build
+# flags: -ffile-prefix-map=<this folder>=. keeps the paths of the sources and
+# of build/package, inside it, out of the program.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all" dpkg-buildflags --get
 PREFIX ?= /usr/local
 
-package-build: deps
+# The time a reproducible build writes wherever it would write the current
+# one: Qt's resource compiler for each file it compiles into the program, and
+# CPack for every file in the package. Unless one is given, it is the time of
+# the package's changelog entry, the release date in NEWS.md, as
+# dpkg-buildpackage takes it.
+WITH_EPOCH = epoch="$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog \
+	-l build/package/debian/changelog.Debian -S Timestamp)}" && SOURCE_DATE_EPOCH=$$epoch
+
+package-build:
+	$(DEPS) build package
 	$(CMAKE) --preset package \
 		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	$(CMAKE) --build --preset package
+	$(WITH_EPOCH) $(CMAKE) --build --preset package
 
 # Installs under $(DESTDIR)$(PREFIX); install_manifest.txt lists what it put there.
 install: package-build
@@ -85,26 +110,33 @@ install: package-build
 uninstall:
 	DESTDIR="$(DESTDIR)" scripts/uninstall build/package/install_manifest.txt
 
-# The Debian package, build/package/driftdots_<version>_<arch>.deb.
+# The Debian package, build/package/driftdots_<version>_<arch>.deb. CPack
+# gives the archive's members the permissions its umask leaves, so the umask
+# is set to the usual one.
 package: package-build
 	rm -f build/package/driftdots_*.deb
-	cpack --preset package
+	umask 0022 && $(WITH_EPOCH) cpack --preset package
 
-# lintian on the package, and its contents against the install rules.
+# lintian on the package, its contents against the install rules, and a
+# second build from a copy elsewhere that must give the same bytes.
 test-package: package
 	cmake/debian/package_test.sh build/package
+	cmake/debian/reproducible_test.sh build/package
 
-screenshot: build
-	@scripts/install-deps imagemagick
+screenshot:
+	$(DEPS) build screenshot
+	$(release-program)
 	scripts/screenshot build/release/driftdots docs/screenshot.png
 
 format:
+	$(DEPS) format
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
 	rm -rf build
 
-bench: deps
+bench:
+	$(DEPS) build bench
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target driftdots-bench
 	QT_QPA_PLATFORM=offscreen build/release/driftdots-bench \

@@ -21,8 +21,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads these plugins at run time, where shlibdeps cannot see them: the
-# SVG icon engine draws the window icon; the Wayland platform lets it run
-# natively there (without it, Qt falls back to XWayland).
+# SVG image plugin draws the window icon's pictures; the Wayland platform lets
+# it run natively there (without it, Qt falls back to XWayland).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_STRIP_FILES ON)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the staged program on a real X server with a window manager, as someone
 # who installed it meets it: its window "Form1" appears with the application's
-# own icon and the WM_CLASS its menu entry names, and closing it with Alt+F4,
-# through the window manager, ends it with exit code 0.
+# own icon, the theme's picture at each size, and the WM_CLASS its menu entry
+# names, and closing it with Alt+F4, through the window manager, ends it with
+# exit code 0.
 set -euo pipefail
 
 if [ -z "${IN_XVFB:-}" ]; then
@@ -12,7 +13,6 @@ fi
 stage=$1 id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=$stage/usr/share/applications/$id.desktop
-icon=$stage/usr/share/icons/hicolor/scalable/apps/$id.svg
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 openbox >/dev/null 2>&1 &
@@ -33,7 +33,8 @@ wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop")
     || fail "WM_CLASS class '$class' is not the menu entry's StartupWMClass '$wanted'"
 echo "WM_CLASS class $class matches StartupWMClass"
 
-xprop -id "$window" -notype 32c _NET_WM_ICON | python3 "$here/icon_matches_svg.py" "$icon"
+xprop -id "$window" -notype 32c _NET_WM_ICON |
+    python3 "$here/icon_matches_theme.py" "$stage/usr/share/icons/hicolor" "$id"
 
 # The window manager must have it mapped and focused before the key goes in.
 timeout 10 xdotool windowactivate --sync "$window" || true

@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QIcon>
 
+#include "app_icon.h"
 #include "app_identity.h"
 #include "application_start.h"
 #include "command_line.h"
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = commandLine.RejectTheRest(QApplication::arguments())) {
         return *status;
     }
-    QApplication::setWindowIcon(QIcon(QString::fromLatin1(driftdots::kIconResource)));
+    QApplication::setWindowIcon(driftdots::ApplicationIcon());
     driftdots::Form1 form;
     form.show();
     return QApplication::exec();
