@@ -18,6 +18,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
+# The window manager must be up before the window maps, or it neither frames
+# nor focuses it, and Alt+F4 would reach nobody who closes windows.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 
 QT_QPA_PLATFORM=xcb "$stage/usr/bin/driftdots" &
 app=$!
@@ -37,8 +43,12 @@ xprop -id "$window" -notype 32c _NET_WM_ICON |
     python3 "$here/icon_matches_theme.py" "$stage/usr/share/icons/hicolor" "$id"
 
 # The window manager must have it mapped and focused before the key goes in.
-timeout 10 xdotool windowactivate --sync "$window" || true
-sleep 0.5
+for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+    xdotool windowactivate "$window" 2>/dev/null || true
+    sleep 0.1
+done
+[ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] || fail "the window never became active"
 xdotool key --clearmodifiers alt+F4
 
 for _ in $(seq 50); do
