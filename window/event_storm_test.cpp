@@ -363,18 +363,25 @@ class Storm {
     }
 
     void PressKey() {
-        static constexpr std::array<std::pair<Qt::Key, const char*>, 11> kKeys{{
-            {Qt::Key_Tab, "Tab"},
-            {Qt::Key_Backtab, "Backtab"},
-            {Qt::Key_Space, "Space"},
-            {Qt::Key_Left, "Left"},
-            {Qt::Key_Right, "Right"},
-            {Qt::Key_Up, "Up"},
-            {Qt::Key_Down, "Down"},
-            {Qt::Key_PageUp, "PageUp"},
-            {Qt::Key_PageDown, "PageDown"},
-            {Qt::Key_Home, "Home"},
-            {Qt::Key_End, "End"},
+        struct Key {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* name;
+        };
+        static constexpr std::array<Key, 13> kKeys{{
+            {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+            {Qt::Key_Backtab, Qt::NoModifier, "Backtab"},
+            {Qt::Key_Space, Qt::NoModifier, "Space"},
+            {Qt::Key_Return, Qt::NoModifier, "Return"},
+            {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
+            {Qt::Key_Left, Qt::NoModifier, "Left"},
+            {Qt::Key_Right, Qt::NoModifier, "Right"},
+            {Qt::Key_Up, Qt::NoModifier, "Up"},
+            {Qt::Key_Down, Qt::NoModifier, "Down"},
+            {Qt::Key_PageUp, Qt::NoModifier, "PageUp"},
+            {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+            {Qt::Key_Home, Qt::NoModifier, "Home"},
+            {Qt::Key_End, Qt::NoModifier, "End"},
         }};
         const std::array<QWidget*, 6> focusable{form_.HScroll1, form_.Picture1,  form_.cmdStartStop,
                                                 form_.cmdAdd,   form_.cmdRemove, form_.Check1};
@@ -384,19 +391,21 @@ class Storm {
         if (target == nullptr || target->window() != &form_) {
             target = form_.HScroll1;
         }
-        const auto [key, keyName] = kKeys[Pick(static_cast<unsigned>(kKeys.size()))];
-        if (key == Qt::Key_Space && target == form_.cmdAdd) {
+        const Key& key = kKeys[Pick(static_cast<unsigned>(kKeys.size()))];
+        // Space presses any button, Return and Enter the push buttons.
+        const bool enter = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
+        const bool presses = (key.key == Qt::Key_Space && qobject_cast<QAbstractButton*>(target)) ||
+                             (enter && qobject_cast<QPushButton*>(target));
+        if (presses && target == form_.cmdAdd) {
             target = AddButton();
         }
-        Note(QStringLiteral("key %1 on %2").arg(keyName, target->metaObject()->className()) +
+        Note(QStringLiteral("key %1 on %2").arg(key.name, target->metaObject()->className()) +
              (qobject_cast<QAbstractButton*>(target)
                   ? QStringLiteral(" ") + qobject_cast<QAbstractButton*>(target)->text()
                   : QString()));
-        QTest::keyClick(target, key);
-        if (key == Qt::Key_Space) {
-            if (const auto* button = qobject_cast<QAbstractButton*>(target)) {
-                ExpectActivated(button);
-            }
+        QTest::keyClick(target, key.key, key.modifiers);
+        if (presses) {
+            ExpectActivated(qobject_cast<QAbstractButton*>(target));
         }
     }
 

@@ -1,61 +1,85 @@
 #include "focus_style.h"
 
 #include <qdrawutil.h>
-#include <QFrame>
 #include <QPainter>
 #include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace driftdots {
 namespace {
 
-// Twice the width of the usual focus outline, and still clear of the arrows,
-// the thumb and the captions.
-constexpr int kRingWidth = 2;
-
-void DrawFocusRing(QPainter* painter, const QStyleOption& option, int width) {
-    if (width > 0) {
-        qDrawPlainRect(painter, option.rect, option.palette.color(QPalette::Highlight), width);
-    }
+// The relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
 }
 
 }  // namespace
+
+double Contrast(const QColor& one, const QColor& other) {
+    const auto [darker, lighter] = std::minmax(Luminance(one), Luminance(other));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+FocusRingColours FocusRingColoursOf(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    QColor ring = palette.color(QPalette::Highlight);
+    if (Contrast(ring, window) < kFocusContrast) {
+        ring = text;
+    }
+    if (Contrast(ring, window) < kFocusContrast) {
+        // A palette whose text hardly stands out: the colour of it that does most.
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QColor colour = palette.color(static_cast<QPalette::ColorRole>(role));
+            if (Contrast(colour, window) > Contrast(ring, window)) {
+                ring = colour;
+            }
+        }
+    }
+    return {ring, Contrast(text, ring) > Contrast(window, ring) ? text : window};
+}
+
+void DrawFocusRing(QPainter& painter, const QRect& outer, const QPalette& palette) {
+    const FocusRingColours colours = FocusRingColoursOf(palette);
+    qDrawPlainRect(&painter, outer, colours.edge, 1);
+    qDrawPlainRect(&painter, outer.adjusted(1, 1, -1, -1), colours.ring, kFocusRingWidth - 1);
+}
 
 FocusStyle::FocusStyle(const QString& baseStyleKey) : QProxyStyle(baseStyleKey) {}
 
 void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
-    const bool focused = option->state & State_HasFocus;
-    const auto* box = qstyleoption_cast<const QStyleOptionButton*>(option);
-    if (element == CE_CheckBox && focused && box != nullptr) {
-        // Styles highlight a check box only once the focus has moved by key;
-        // here, as with the rings, the focused control always shows it.
-        QStyleOptionButton shown = *box;
-        shown.state |= State_KeyboardFocusChange;
-        QProxyStyle::drawControl(element, &shown, painter, widget);
+    if ((element != CE_PushButton && element != CE_CheckBox) || !(option->state & State_HasFocus)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    QProxyStyle::drawControl(element, option, painter, widget);
-    if (!focused) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button == nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
-    if (element == CE_PushButton) {
-        DrawFocusRing(painter, *option, kRingWidth);
-    } else if (const auto* frame = qobject_cast<const QFrame*>(widget);
-               element == CE_ShapedFrame && frame != nullptr) {
-        // No wider than the frame: inside it lies the canvas's picture.
-        DrawFocusRing(painter, *option, std::min(kRingWidth, frame->frameWidth()));
-    }
+    // The ring takes the place of the style's own mark, which may be no more
+    // than a faint tint of the caption.
+    QStyleOptionButton unmarked = *button;
+    unmarked.state &= ~State_HasFocus;
+    QProxyStyle::drawControl(element, &unmarked, painter, widget);
+    DrawFocusRing(*painter, option->rect, option->palette);
 }
 
 void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                     QPainter* painter, const QWidget* widget) const {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control == CC_ScrollBar && (option->state & State_HasFocus)) {
-        DrawFocusRing(painter, *option, kRingWidth);
+        DrawFocusRing(*painter, option->rect, option->palette);
     }
 }
 

@@ -1,15 +1,35 @@
-// FocusStyle: the window's style, with the keyboard focus drawn plainly: a
-// ring in the style's highlight colour on the outer edge of the focused
-// slider, canvas frame or button, and the style's own check box highlight
-// whenever the check box has the focus. Sizes, margins and everything else
+// FocusStyle: the window's style, with the keyboard focus drawn plainly on
+// the focused slider, button or check box: a ring on the control's outer
+// edge, in a colour of the palette that stands out against the window, edged
+// outside by a line that stands out against the ring, so that the mark shows
+// whatever the style draws beneath it. Sizes, margins and everything else
 // come from the style it wraps, so no control moves or changes size.
 #pragma once
 
+#include <QPalette>
 #include <QProxyStyle>
 
 #include <initializer_list>
 
 namespace driftdots {
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black and
+// white), as accessibility guidelines measure it.
+double Contrast(const QColor& one, const QColor& other);
+
+// The least contrast a mark needs against what it is drawn on.
+inline constexpr double kFocusContrast = 3.0;
+
+struct FocusRingColours {
+    QColor ring;  // the palette's highlight where it stands out, else its text
+    QColor edge;  // the window's text or background colour, whichever stands out more
+};
+FocusRingColours FocusRingColoursOf(const QPalette& palette);
+
+// The edge line and the ring together, from outer inwards.
+inline constexpr int kFocusRingWidth = 3;
+// Draws the ring along the inside of outer.
+void DrawFocusRing(QPainter& painter, const QRect& outer, const QPalette& palette);
 
 class FocusStyle : public QProxyStyle {
     Q_OBJECT

@@ -1,12 +1,16 @@
 #include "focus_style.h"
 
+#include <QSettings>
 #include <QtTest>
 
+#include <functional>
 #include <map>
 
 #include "form1.h"
 
+using driftdots::Contrast;
 using driftdots::Form1;
+using driftdots::kFocusContrast;
 
 namespace {
 
@@ -18,20 +22,6 @@ QWidget* Control(const Form1& form, const QString& name) {
     return controls.at(name);
 }
 
-// Where the control shows: its box less the siblings stacked above it ("+"
-// overlaps the right edge of Start/Stop by one pixel).
-QRegion Visible(const QWidget* control) {
-    QRegion visible(control->geometry());
-    const QObjectList& siblings = control->parentWidget()->children();
-    for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
-        if (const auto* above = qobject_cast<const QWidget*>(siblings[i]);
-            above != nullptr && above->isVisible()) {
-            visible -= above->geometry();
-        }
-    }
-    return visible;
-}
-
 QString At(int x, int y) {
     return QStringLiteral("(%1, %2)").arg(x).arg(y);
 }
@@ -40,11 +30,47 @@ QByteArray Bytes(const QImage& image) {
     return {reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()};
 }
 
+// qt6ct's "darker" scheme, as Debian ships it: the colours of the active
+// group, one per role in QPalette's order.
+QPalette QtctDarker() {
+    const QString path = QStringLiteral("/usr/share/qt6ct/colors/darker.conf");
+    if (!QFile::exists(path)) {
+        qFatal("%s is missing (package qt6ct)", qPrintable(path));
+    }
+    const QStringList colours =
+        QSettings(path, QSettings::IniFormat).value("ColorScheme/active_colors").toStringList();
+    QPalette palette;
+    for (int role = 0; role < colours.size() && role < QPalette::NColorRoles; ++role) {
+        palette.setColor(static_cast<QPalette::ColorRole>(role), QColor(colours[role].trimmed()));
+    }
+    return palette;
+}
+
+// The palette the application started with: Qt's own, or under
+// session/desktop_theme_test.sh the one a desktop's theme gives.
+QPalette& DesktopPalette() {
+    static QPalette palette;
+    return palette;
+}
+
+const std::map<QString, std::function<QPalette()>>& Palettes() {
+    static const std::map<QString, std::function<QPalette()>> palettes{
+        {"the desktop's own", [] { return DesktopPalette(); }},
+        {"light", [] { return QApplication::style()->standardPalette(); }},
+        {"qt6ct darker", QtctDarker},
+        {"black on white", [] { return QPalette(Qt::black, Qt::white); }},
+        {"white on black", [] { return QPalette(Qt::white, Qt::black); }}};
+    return palettes;
+}
+
 // The window rendered with no control focused, and with control focused.
 struct Renderings {
     QImage unfocused;
     QImage focused;
     bool Differs(const QPoint& at) const { return unfocused.pixel(at) != focused.pixel(at); }
+    bool Marks(const QPoint& at) const {
+        return Contrast(unfocused.pixel(at), focused.pixel(at)) >= kFocusContrast;
+    }
 };
 
 Renderings RenderAroundFocus(Form1& form, QWidget* control) {
@@ -65,22 +91,75 @@ class FocusStyleTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void showsTheFocusOnlyAroundTheFocusedControl_data() {
-        QTest::addColumn<QString>("control");
-        // A ring at least two pixels deep all round the control's edge; the
-        // check box keeps its style's highlight of its box and caption.
-        QTest::addColumn<bool>("ring");
-        QTest::newRow("slider") << "HScroll1" << true;
-        QTest::newRow("canvas") << "Picture1" << true;
-        QTest::newRow("Start/Stop") << "cmdStartStop" << true;
-        QTest::newRow("+") << "cmdAdd" << true;
-        QTest::newRow("-") << "cmdRemove" << true;
-        QTest::newRow("Tails") << "Check1" << false;
+    void initTestCase() {
+        DesktopPalette() = QApplication::palette();
+        if (const QString window = qEnvironmentVariable("DRIFTDOTS_DESKTOP_WINDOW");
+            !window.isEmpty()) {
+            QCOMPARE(DesktopPalette().color(QPalette::Window), QColor(window));
+        }
+    }
+    void cleanup() { QApplication::setPalette(DesktopPalette()); }
+
+    void contrastIsMeasuredAsTheGuidelinesDo_data() {
+        QTest::addColumn<QColor>("one");
+        QTest::addColumn<QColor>("other");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("the same") << QColor("#308CC6") << QColor("#308CC6") << 1.0;
+        QTest::newRow("Fusion's highlight on its window")
+            << QColor("#308CC6") << QColor("#EFEFEF") << 3.21;
+        QTest::newRow("qt6ct darker's highlight on its window")
+            << QColor("#12608A") << QColor("#222020") << 2.37;
     }
 
-    void showsTheFocusOnlyAroundTheFocusedControl() {
+    void contrastIsMeasuredAsTheGuidelinesDo() {
+        QFETCH(QColor, one);
+        QFETCH(QColor, other);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(Contrast(one, other) - ratio) < 0.01,
+                 qPrintable(QString::number(Contrast(one, other))));
+    }
+
+    void theRingIsTheHighlightOnlyWhereItStandsOut_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QPalette::ColorRole>("ring");
+        QTest::newRow("light") << "light" << QPalette::Highlight;
+        QTest::newRow("qt6ct darker") << "qt6ct darker" << QPalette::WindowText;
+        QTest::newRow("black on white") << "black on white" << QPalette::Highlight;
+        QTest::newRow("white on black") << "white on black" << QPalette::WindowText;
+    }
+
+    void theRingIsTheHighlightOnlyWhereItStandsOut() {
+        QFETCH(QString, palette);
+        QFETCH(QPalette::ColorRole, ring);
+        const QPalette colours = Palettes().at(palette)();
+        const driftdots::FocusRingColours chosen = driftdots::FocusRingColoursOf(colours);
+        QCOMPARE(chosen.ring, colours.color(ring));
+        QVERIFY(Contrast(chosen.ring, colours.color(QPalette::Window)) >= kFocusContrast);
+        QVERIFY(Contrast(chosen.edge, chosen.ring) >= kFocusContrast);
+    }
+
+    // What a keyboard user must be able to see: the pixels the focus changes
+    // contrast 3:1 with what they were, on at least as many pixels as a 1-px
+    // line all round the control, on every side of it; and nothing changes
+    // away from it.
+    void marksTheFocusVisiblyOnlyAroundTheFocusedControl_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("control");
+        for (const auto& [palette, make] : Palettes()) {
+            for (const char* control :
+                 {"HScroll1", "Picture1", "cmdStartStop", "cmdAdd", "cmdRemove", "Check1"}) {
+                QTest::addRow("%s, %s", qPrintable(palette), control)
+                    << palette << QString::fromLatin1(control);
+            }
+        }
+    }
+
+    void marksTheFocusVisiblyOnlyAroundTheFocusedControl() {
+        QFETCH(QString, palette);
         QFETCH(QString, control);
-        QFETCH(bool, ring);
+        QApplication::setPalette(Palettes().at(palette)());
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -90,31 +169,41 @@ class FocusStyleTest : public QObject {
         QCOMPARE(renderings.focused.size(), form.size());
 
         const QRect box = focused->geometry();
-        int changed = 0;
+        const QRect near = box.adjusted(-4, -4, 4, 4) & form.rect();
+        int marked = 0;
         for (int y = 0; y < form.height(); ++y) {
             for (int x = 0; x < form.width(); ++x) {
                 if (renderings.Differs({x, y})) {
-                    QVERIFY2(box.contains(x, y), qPrintable(At(x, y) + " changed"));
-                    ++changed;
+                    QVERIFY2(near.contains(x, y), qPrintable(At(x, y) + " changed"));
+                    marked += renderings.Marks({x, y}) ? 1 : 0;
                 }
             }
         }
-        QVERIFY(changed > 0);
-        if (ring) {
-            const QRegion band = Visible(focused) - QRegion(box.adjusted(2, 2, -2, -2));
-            for (const QRect& part : band) {
-                for (int y = part.top(); y <= part.bottom(); ++y) {
-                    for (int x = part.left(); x <= part.right(); ++x) {
-                        QVERIFY2(renderings.Differs({x, y}), qPrintable(At(x, y) + " unchanged"));
-                    }
+        const int perimeter = 2 * (box.width() + box.height()) - 4;
+        QVERIFY2(marked >= perimeter,
+                 qPrintable(QStringLiteral("%1 of %2").arg(marked).arg(perimeter)));
+
+        // Within 4 px of each edge, inside or out.
+        const std::map<QString, QRect> sides{
+            {"left", QRect(box.left() - 4, box.top(), 9, box.height())},
+            {"right", QRect(box.right() - 4, box.top(), 9, box.height())},
+            {"top", QRect(box.left(), box.top() - 4, box.width(), 9)},
+            {"bottom", QRect(box.left(), box.bottom() - 4, box.width(), 9)}};
+        for (const auto& [side, strip] : sides) {
+            bool seen = false;
+            const QRect within = strip & form.rect();
+            for (int y = within.top(); y <= within.bottom() && !seen; ++y) {
+                for (int x = within.left(); x <= within.right() && !seen; ++x) {
+                    seen = renderings.Marks({x, y});
                 }
             }
+            QVERIFY2(seen, qPrintable("nothing marks the " + side));
         }
     }
 
-    // The ring lies on the canvas's frame: were it drawn inside, it would
-    // cover dots at the edges, and a smaller drawable area would move the
-    // rebound lines.
+    // The canvas's ring lies around its frame: were it drawn inside, it
+    // would cover dots at the edges, and a smaller drawable area would move
+    // the rebound lines.
     void theCanvasKeepsItsPictureAndDrawableAreaWhenFocused() {
         Form1 form;
         form.show();

@@ -1,7 +1,9 @@
 #include "form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QPainter>
 
 #include "dot_table.h"
 #include "focus_style.h"
@@ -68,16 +70,20 @@ Form1::Form1(QWidget* parent)
       Picture1(new Canvas(Twips(120, 600, 6255, 3375), this)),
       Label1{Place(new QLabel(QStringLiteral("Fast"), this), Twips(0, 240, 375, 195)),
              Place(new QLabel(QStringLiteral("Slow"), this), Twips(3075, 240, 420, 195))},
-      cmdStartStop(
-          Place(new QPushButton(QStringLiteral("Start/Stop"), this), Twips(3600, 0, 975, 375))),
-      cmdAdd(Place(new QPushButton(QStringLiteral("+"), this), Twips(4560, 120, 375, 255))),
-      cmdRemove(Place(new QPushButton(QStringLiteral("-"), this), Twips(5040, 120, 375, 255))),
-      Check1(Place(new QCheckBox(QStringLiteral("Tails"), this), Twips(5520, 120, 975, 255))),
+      cmdStartStop(Place(new FittedCaption<CommandButton>(QStringLiteral("Start/Stop"), this),
+                         Twips(3600, 0, 975, 375))),
+      cmdAdd(Place(new CommandButton(QStringLiteral("+"), this), Twips(4560, 120, 375, 255))),
+      cmdRemove(Place(new CommandButton(QStringLiteral("-"), this), Twips(5040, 120, 375, 255))),
+      Check1(Place(new FittedCaption<QCheckBox>(QStringLiteral("Tails"), this),
+                   Twips(5520, 120, 975, 255))),
       Timer1(new QTimer(this)),
       Announcements(new Announcer(this)),
       host_(*Picture1, *Timer1, *Check1) {
     setWindowTitle(QStringLiteral("Form1"));
     resize(Px(6735), Px(4200));
+    // The layout is fixed, left to right, in any language: a mirrored slider
+    // would put its fast end under "Slow".
+    setLayoutDirection(Qt::LeftToRight);
 
     HScroll1->setRange(50, 1000);
     HScroll1->setSingleStep(10);
@@ -104,7 +110,12 @@ Form1::Form1(QWidget* parent)
     setTabOrder(cmdAdd, cmdRemove);
     setTabOrder(cmdRemove, Check1);
     HScroll1->setFocus();
-    ShowFocusClearly({HScroll1, Picture1, cmdStartStop, cmdAdd, cmdRemove, Check1}, this);
+    ShowFocusClearly({HScroll1, cmdStartStop, cmdAdd, cmdRemove, Check1}, this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (from == Picture1 || to == Picture1) {
+            update(CanvasRing());
+        }
+    });
 
     // What assistive technology reads out for each control, and tooltips
     // that tell sighted users the same. The canvas names itself. The slider's
@@ -183,6 +194,18 @@ void Form1::DescribeState() {
         running ? QStringLiteral("Stop the animation") : QStringLiteral("Start the animation");
     Describe(cmdStartStop, startStop);
     cmdStartStop->setToolTip(startStop);
+}
+
+QRect Form1::CanvasRing() const {
+    return Picture1->geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth,
+                                         kFocusRingWidth);
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    if (Picture1->hasFocus()) {
+        QPainter painter(this);
+        DrawFocusRing(painter, CanvasRing(), Picture1->palette());
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,8 @@
 #include "animation_tick.h"
 #include "announcer.h"
 #include "canvas.h"
+#include "command_button.h"
+#include "fitted_caption.h"
 #include "speed_slider.h"
 #include "window_tick_host.h"
 
@@ -31,10 +33,10 @@ class Form1 : public QWidget {
     SpeedSlider* const HScroll1;
     Canvas* const Picture1;
     const std::array<QLabel*, 2> Label1;  // 0 "Fast", 1 "Slow"
-    QPushButton* const cmdStartStop;
-    QPushButton* const cmdAdd;
-    QPushButton* const cmdRemove;
-    QCheckBox* const Check1;
+    FittedCaption<CommandButton>* const cmdStartStop;
+    CommandButton* const cmdAdd;
+    CommandButton* const cmdRemove;
+    FittedCaption<QCheckBox>* const Check1;
     QTimer* const Timer1;
 
     // Says what each press changed to a screen reader; shows nothing.
@@ -45,6 +47,8 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Rings the canvas while it has the focus.
+    void paintEvent(QPaintEvent* event) override;
 
   private slots:
     void StartUp();
@@ -58,6 +62,9 @@ class Form1 : public QWidget {
     // Called at start-up and after each press or toggle, never from a tick:
     // a screen reader hears of what the user changed, not of every move.
     void DescribeState();
+    // The canvas's focus ring lies around its frame, in the window's margin:
+    // inside the frame lies the picture.
+    QRect CanvasRing() const;
 
     AnimationState state_;
     WindowTickHost host_;

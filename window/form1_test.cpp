@@ -295,6 +295,123 @@ class Form1Test : public QObject {
         QCOMPARE(form.State().TickInterval, expected);
     }
 
+    void returnEnterAndSpacePressTheFocusedButtonOncePerKeyPress_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("held");  // the key repeats before it is released
+        for (const char* button : {"Start/Stop", "+", "-"}) {
+            QTest::addRow("Return on %s", button) << button << int(Qt::Key_Return) << false;
+            QTest::addRow("keypad Enter on %s", button) << button << int(Qt::Key_Enter) << false;
+            QTest::addRow("Space on %s", button) << button << int(Qt::Key_Space) << false;
+            QTest::addRow("Return held on %s", button) << button << int(Qt::Key_Return) << true;
+            QTest::addRow("keypad Enter held on %s", button)
+                << button << int(Qt::Key_Enter) << true;
+            QTest::addRow("Space held on %s", button) << button << int(Qt::Key_Space) << true;
+        }
+    }
+
+    void returnEnterAndSpacePressTheFocusedButtonOncePerKeyPress() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(bool, held);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const std::map<QString, QPushButton*> buttons{
+            {"Start/Stop", form.cmdStartStop}, {"+", form.cmdAdd}, {"-", form.cmdRemove}};
+        QPushButton* pressed = buttons.at(button);
+        pressed->setFocus();
+        const int dots = form.State().Dots.DotCount();
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, key, modifiers, key == Qt::Key_Space ? " " : "\r", repeat);
+            QApplication::sendEvent(pressed, &event);
+        };
+        send(QEvent::KeyPress, false);
+        if (held) {
+            send(QEvent::KeyPress, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+
+        QCOMPARE(clicks.count(), 1);
+        const std::map<QString, QString> answers{{"Start/Stop", "Moving"},
+                                                 {"+", QStringLiteral("%1 dots").arg(dots + 1)},
+                                                 {"-", QStringLiteral("%1 dots").arg(dots - 1)}};
+        QCOMPARE(form.Announcements->Notice()->accessibleName(), answers.at(button));
+        QCOMPARE(form.Timer1->isActive(), button == "Start/Stop");
+        QCOMPARE(form.State().Dots.DotCount(),
+                 dots + (button == "+" ? 1 : 0) - (button == "-" ? 1 : 0));
+    }
+
+    void returnAndEnterLeaveTheOtherControlsAlone_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        for (const char* control : {"slider", "canvas", "Tails"}) {
+            QTest::addRow("Return on %s", control) << control << int(Qt::Key_Return);
+            QTest::addRow("keypad Enter on %s", control) << control << int(Qt::Key_Enter);
+        }
+    }
+
+    void returnAndEnterLeaveTheOtherControlsAlone() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const std::map<QString, QWidget*> controls{
+            {"slider", form.HScroll1}, {"canvas", form.Picture1}, {"Tails", form.Check1}};
+        QWidget* focused = controls.at(control);
+        focused->setFocus();
+        const int dots = form.State().Dots.DotCount();
+        QTest::keyClick(focused, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(form.HScroll1->value(), 250);
+        QVERIFY(!form.Check1->isChecked());
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(form.State().Dots.DotCount(), dots);
+        QCOMPARE(form.Announcements->Notice()->accessibleName(), QString());
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
+    // -reverse and right-to-left languages mirror Qt's widgets, and a
+    // mirrored slider would put 50 ms under "Slow" and move left on Right.
+    void theSliderRunsFromFastAtTheLeftInAMirroredLayout() {
+        const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+        const auto restore = qScopeGuard([&] { QGuiApplication::setLayoutDirection(before); });
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QScrollBar* bar = form.HScroll1;
+        const QRect fast = form.Label1[0]->geometry();
+        const QRect slow = form.Label1[1]->geometry();
+
+        QTest::keyClick(bar, Qt::Key_Home);
+        QCOMPARE(bar->value(), 50);
+        const QRect atFast = driftdots::testing::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        QVERIFY(atFast.right() < slow.left());
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->value(), 60);
+        QVERIFY(driftdots::testing::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).left() >
+                atFast.left());
+        QTest::keyClick(bar, Qt::Key_End);
+        const QRect atSlow = driftdots::testing::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        QVERIFY(atSlow.left() > fast.right());
+        QVERIFY(atSlow.right() >= slow.left());
+
+        // The captions stand where they were designed to: "Fast" at the left
+        // of its box, "Slow" at the right.
+        for (const auto& [label, side] : {std::pair{form.Label1[0], Qt::AlignLeft},
+                                          std::pair{form.Label1[1], Qt::AlignRight}}) {
+            QVERIFY(QStyle::visualAlignment(label->layoutDirection(), label->alignment())
+                        .testFlag(side));
+        }
+    }
+
     void eachTickAppliesTheIntervalChosenBeforeIt() {
         Form1 form;
         QTest::keyClick(form.HScroll1, Qt::Key_Home);

@@ -140,6 +140,11 @@ class ProgramStartTest : public QObject {
             << QStringList{} << QStringList{"DISPLAY=:987"} << unreachable;
         QTest::newRow("-display that is not there")
             << QStringList{"-display", ":987"} << QStringList{} << unreachable;
+        // Qt takes its options out only once a platform is open, so without
+        // one an unknown option cannot be told from Qt's: the missing
+        // display is what is reported, as the manual says.
+        QTest::newRow("an unknown option with no display")
+            << QStringList{"--foo"} << QStringList{} << noDisplay;
     }
 
     void saysWhyNoWindowCanOpenAndExitsWithOne() {

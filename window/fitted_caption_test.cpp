@@ -1,0 +1,177 @@
+#include "fitted_caption.h"
+
+#include <QFontDatabase>
+#include <QtTest>
+
+#include <memory>
+
+#include "form1.h"
+
+using driftdots::Form1;
+
+namespace {
+
+// The room the style gives a caption, asked of the style directly.
+QRect StyleRoom(const QAbstractButton* control) {
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = control->text();
+    const bool checkBox = qobject_cast<const QCheckBox*>(control) != nullptr;
+    return control->style()->subElementRect(
+        checkBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, control);
+}
+
+// Where the caption's ink lies, in the control's logical pixels: what a
+// rendering with the caption has that one without it has not.
+QRect Ink(QAbstractButton* control) {
+    const QString caption = control->text();
+    const QImage with = control->grab().toImage();
+    control->setText(QString());
+    const QImage without = control->grab().toImage();
+    control->setText(caption);
+    QRect ink;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    const qreal ratio = with.devicePixelRatio();
+    return QRectF(ink.x() / ratio, ink.y() / ratio, ink.width() / ratio, ink.height() / ratio)
+        .toAlignedRect();
+}
+
+// Whether the caption is drawn whole: no stroke reaches the control's
+// edges, where it would be cut off.
+bool DrawnWhole(QAbstractButton* control) {
+    const QRect ink = Ink(control);
+    return !ink.isEmpty() && control->rect().adjusted(1, 1, -1, -1).contains(ink);
+}
+
+// Whether the caption fits in font: its advance in the room the style gives
+// it, and, drawn so by a plain control of the same kind, box and style, whole.
+bool Fits(const QFont& font, QAbstractButton* like) {
+    std::unique_ptr<QAbstractButton> plain;
+    if (qobject_cast<QCheckBox*>(like) != nullptr) {
+        plain = std::make_unique<QCheckBox>(like->text());
+    } else {
+        plain = std::make_unique<QPushButton>(like->text());
+    }
+    plain->setStyle(like->style());
+    plain->setFont(font);
+    plain->resize(like->size());
+    const QFontMetricsF metrics(font, like);
+    return metrics.horizontalAdvance(like->text()) <= StyleRoom(like).width() &&
+           DrawnWhole(plain.get());
+}
+
+template <class Control>
+void CheckCaption(Control* control, const QFont& desktop) {
+    const QFont used = control->CaptionFont();
+    const QString what = control->text() + QStringLiteral(" in ") + QFontInfo(used).family() +
+                         QStringLiteral(" %1 pt").arg(QFontInfo(used).pointSizeF());
+    QCOMPARE(control->font(), desktop);
+    QCOMPARE(QFontInfo(used).family(), QFontInfo(desktop).family());
+    QVERIFY2(DrawnWhole(control), qPrintable(what));
+    QVERIFY2(Fits(used, control), qPrintable(what));
+    if (Fits(desktop, control)) {
+        QCOMPARE(used, desktop);
+    } else {
+        // The largest size that fits, not merely one.
+        QFont larger = used;
+        larger.setPointSizeF(used.pointSizeF() + driftdots::kCaptionFitStep);
+        QVERIFY2(!Fits(larger, control), qPrintable(what));
+    }
+}
+
+}  // namespace
+
+class FittedCaptionTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { QApplication::setFont(QFont()); }
+
+    void captionsShowWholeInTheDesktopsFontOrTheLargestThatFits_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        // DejaVu Sans is Debian's default, Cantarell GNOME's, Noto Sans
+        // KDE's, and Liberation Sans measures as Arial does.
+        for (const char* family : {"DejaVu Sans", "Cantarell", "Liberation Sans", "Noto Sans"}) {
+            for (int points = 8; points <= 16; ++points) {
+                QTest::addRow("%s %d pt", family, points) << QString::fromLatin1(family) << points;
+            }
+        }
+    }
+
+    void captionsShowWholeInTheDesktopsFontOrTheLargestThatFits() {
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family + " is not installed"));
+        QApplication::setFont(QFont(family, points));
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QFont desktop = QApplication::font();
+        CheckCaption(form.cmdStartStop, desktop);
+        CheckCaption(form.Check1, desktop);
+        // The controls with their own bold font keep it.
+        for (const QWidget* own : {static_cast<const QWidget*>(form.cmdAdd),
+                                   static_cast<const QWidget*>(form.Label1[0])}) {
+            QCOMPARE(own->font().pixelSize(), 11);
+            QVERIFY(own->font().bold());
+        }
+    }
+
+    // With no font set here: Qt's own, or under session/desktop_theme_test.sh
+    // the one a desktop's theme gives, which must then be the one it names.
+    void captionsShowWholeInTheDesktopsOwnFont() {
+        if (const QString expected = qEnvironmentVariable("DRIFTDOTS_DESKTOP_FONT");
+            !expected.isEmpty()) {
+            QFont font;
+            QVERIFY(font.fromString(expected));
+            QCOMPARE(QFontInfo(QApplication::font()).family(), font.family());
+            QCOMPARE(QApplication::font().pointSize(), font.pointSize());
+        }
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CheckCaption(form.cmdStartStop, QApplication::font(form.cmdStartStop));
+        CheckCaption(form.Check1, QApplication::font(form.Check1));
+    }
+
+    // The caption follows the desktop's font both ways: a font that grows
+    // past the box shrinks the caption, and one that fits again is used as
+    // it is, not kept at the smaller size.
+    void captionsFollowFontChangesWhileRunning_data() {
+        QTest::addColumn<bool>("onTheWindow");  // else on the application
+        QTest::newRow("application font") << false;
+        QTest::newRow("window font") << true;
+    }
+
+    void captionsFollowFontChangesWhileRunning() {
+        QFETCH(bool, onTheWindow);
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const int points : {16, 8, 14, 9}) {
+            const QFont font(QStringLiteral("Cantarell"), points);
+            if (onTheWindow) {
+                form.setFont(font);
+            } else {
+                QApplication::setFont(font);
+            }
+            // The application's font reaches its widgets through the event loop.
+            QCoreApplication::processEvents();
+            CheckCaption(form.cmdStartStop, form.cmdStartStop->font());
+            CheckCaption(form.Check1, form.Check1->font());
+            QCOMPARE(QFontInfo(form.cmdStartStop->font()).pointSize(), points);
+        }
+        QCOMPARE(form.cmdStartStop->CaptionFont(), form.cmdStartStop->font());
+    }
+};
+
+QTEST_MAIN(FittedCaptionTest)
+#include "fitted_caption_test.moc"
