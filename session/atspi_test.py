@@ -7,7 +7,9 @@ name and description, that no label relation stands in for a name, the
 speed slider's value, and presses "+" and "-" through their Action
 interfaces, as a screen reader would, checking that the canvas's description
 and the status bar's announcement count the dots that were added and removed.
-Then it closes the window and expects the program to end with 0.
+Then it presses them with Return and keypad Enter, typed with xdotool as a
+keyboard user would, and checks the same. Last it closes the window and
+expects the program to end with 0.
 """
 
 import re
@@ -172,6 +174,34 @@ def press_and_wait_for_count(program, button, controls, count):
     check(said == (dots, True), f'after "{button.name}", the announcement is {said}')
 
 
+def press_key_and_wait_for_count(program, button, key, controls, count):
+    button.queryComponent().grabFocus()
+    poll(f'"{button.name}" to have the focus',
+         lambda: button.getState().contains(pyatspi.STATE_FOCUSED), CHANGE_TIMEOUT, program)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+    dots = f"{count} dot{'s' if count != 1 else ''}"
+    canvas = controls["Dots animation"]
+    poll(f'the canvas to be described as "{dots}, stopped" after {key} on "{button.name}"',
+         lambda: canvas.description == f"{dots}, stopped", CHANGE_TIMEOUT, program)
+    said = announcement(controls[""])
+    check(said == (dots, True), f'after {key} on "{button.name}", the announcement is {said}')
+
+
+def activate(program):
+    """Makes the window the active one, so that typed keys reach it."""
+    window = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
+         "--name", "^Form1$"],
+        check=True, capture_output=True, text=True, timeout=START_TIMEOUT).stdout.split()[0]
+
+    def active():
+        # The window manager may still be starting, and refuses until it runs.
+        subprocess.run(["xdotool", "windowactivate", window], capture_output=True)
+        return subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                              text=True).stdout.strip() == window
+    poll("the window to be active", active, START_TIMEOUT, program)
+
+
 def run(program):
     app = poll("driftdots on the accessibility bus",
                lambda: find_application(program.pid), START_TIMEOUT, program)
@@ -190,6 +220,13 @@ def run(program):
     print_tree('after "+"', app)
     press_and_wait_for_count(program, controls["Remove a dot"], controls, start)
     print_tree('after "-"', app)
+
+    activate(program)
+    count = start
+    for name, step in (("Add a dot", 1), ("Remove a dot", -1)):
+        for key in ("Return", "KP_Enter"):
+            count += step
+            press_key_and_wait_for_count(program, controls[name], key, controls, count)
 
 
 def close(program):
@@ -211,8 +248,9 @@ def close(program):
 def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} PROGRAM")
-    if shutil.which("wmctrl") is None:
-        sys.exit("atspi_test: wmctrl is missing")
+    for tool in ("wmctrl", "xdotool"):
+        if shutil.which(tool) is None:
+            sys.exit(f"atspi_test: {tool} is missing")
     program = subprocess.Popen([sys.argv[1]])
     problems = []
     try:
@@ -225,7 +263,8 @@ def main():
         print(f"FAIL: {problem}", file=sys.stderr)
     if problems:
         return 1
-    print("PASS: names, descriptions and value as expected; + and - counted and announced")
+    print("PASS: names, descriptions and value as expected; + and - counted and announced, "
+          "pressed by action, Return and keypad Enter")
     return 0
 
 

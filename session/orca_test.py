@@ -180,17 +180,22 @@ def work_the_window(listener, program):
     # Ticks every 50 ms now; none may be heard.
     listener.hear(f"({RUNNING_SILENCE:g} s moving)", [], timeout=0, quiet=RUNNING_SILENCE)
     listener.press("space", ["space", "Stopped"])
+    # Return presses a button as Space does. (Orca keeps keypad Enter for
+    # its own "where am I"; atspi_test.py presses buttons with it.)
+    listener.press("Return", ["return", "Moving"])
+    listener.press("Return", ["return", "Stopped"])
 
     listener.press("Tab", ["tab", "Add a dot push button"])
-    for _ in range(2):
+    for key in ("space", "Return"):
         count += 1
-        listener.press("space", ["space", dots(count)])
+        listener.press(key, [key.lower(), dots(count)])
 
     listener.press("Tab", ["tab", "Remove a dot push button"])
     while count > 1:
         count -= 1
-        listener.press("space", ["space", dots(count)])
-    listener.press("space", ["space", "Still 1 dot"])
+        key = "Return" if count % 2 else "space"
+        listener.press(key, [key.lower(), dots(count)])
+    listener.press("Return", ["return", "Still 1 dot"])
 
     listener.press("Tab", ["tab", "Tails check box not checked"])
     listener.press("space", ["space", "checked"])
