@@ -25,8 +25,10 @@ double Luminance(const QColor& colour) {
 }  // namespace
 
 double Contrast(const QColor& one, const QColor& other) {
-    const auto [darker, lighter] = std::minmax(Luminance(one), Luminance(other));
-    return (lighter + 0.05) / (darker + 0.05);
+    // Held here: std::minmax would return references to temporaries.
+    const double first = Luminance(one);
+    const double second = Luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 FocusRingColours FocusRingColoursOf(const QPalette& palette) {
