@@ -20,6 +20,8 @@ import time
 
 import pyatspi
 
+import x_window
+
 START_TIMEOUT = 10.0
 CHANGE_TIMEOUT = 5.0
 EXIT_TIMEOUT = 5.0
@@ -163,43 +165,27 @@ def announcement(status_bar):
     return notice.name, notice.getState().contains(pyatspi.STATE_SHOWING)
 
 
+def wait_for_count(program, controls, count, after):
+    dots = f"{count} dot{'s' if count != 1 else ''}"
+    canvas = controls["Dots animation"]
+    poll(f'the canvas to be described as "{dots}, stopped" after {after}',
+         lambda: canvas.description == f"{dots}, stopped", CHANGE_TIMEOUT, program)
+    said = announcement(controls[""])
+    check(said == (dots, True), f"after {after}, the announcement is {said}")
+
+
 def press_and_wait_for_count(program, button, controls, count):
     press(button)
     # Qt's press action clicks the button a little later, not during the call.
-    dots = f"{count} dot{'s' if count != 1 else ''}"
-    canvas = controls["Dots animation"]
-    poll(f'the canvas to be described as "{dots}, stopped" after pressing "{button.name}"',
-         lambda: canvas.description == f"{dots}, stopped", CHANGE_TIMEOUT, program)
-    said = announcement(controls[""])
-    check(said == (dots, True), f'after "{button.name}", the announcement is {said}')
+    wait_for_count(program, controls, count, f'pressing "{button.name}"')
 
 
-def press_key_and_wait_for_count(program, button, key, controls, count):
+def type_and_wait_for_count(program, button, key, controls, count):
     button.queryComponent().grabFocus()
     poll(f'"{button.name}" to have the focus',
          lambda: button.getState().contains(pyatspi.STATE_FOCUSED), CHANGE_TIMEOUT, program)
     subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
-    dots = f"{count} dot{'s' if count != 1 else ''}"
-    canvas = controls["Dots animation"]
-    poll(f'the canvas to be described as "{dots}, stopped" after {key} on "{button.name}"',
-         lambda: canvas.description == f"{dots}, stopped", CHANGE_TIMEOUT, program)
-    said = announcement(controls[""])
-    check(said == (dots, True), f'after {key} on "{button.name}", the announcement is {said}')
-
-
-def activate(program):
-    """Makes the window the active one, so that typed keys reach it."""
-    window = subprocess.run(
-        ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
-         "--name", "^Form1$"],
-        check=True, capture_output=True, text=True, timeout=START_TIMEOUT).stdout.split()[0]
-
-    def active():
-        # The window manager may still be starting, and refuses until it runs.
-        subprocess.run(["xdotool", "windowactivate", window], capture_output=True)
-        return subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                              text=True).stdout.strip() == window
-    poll("the window to be active", active, START_TIMEOUT, program)
+    wait_for_count(program, controls, count, f'{key} on "{button.name}"')
 
 
 def run(program):
@@ -221,12 +207,13 @@ def run(program):
     press_and_wait_for_count(program, controls["Remove a dot"], controls, start)
     print_tree('after "-"', app)
 
-    activate(program)
+    window = x_window.find(program.pid, START_TIMEOUT)
+    poll("the window to be active", lambda: x_window.activate(window), START_TIMEOUT, program)
     count = start
     for name, step in (("Add a dot", 1), ("Remove a dot", -1)):
         for key in ("Return", "KP_Enter"):
             count += step
-            press_key_and_wait_for_count(program, controls[name], key, controls, count)
+            type_and_wait_for_count(program, controls[name], key, controls, count)
 
 
 def close(program):

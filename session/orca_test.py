@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+import x_window
+
 # Orca and a speech server take a few seconds to start; sentences come
 # within a fraction of a second of their key.
 START_TIMEOUT = 30.0
@@ -154,16 +156,9 @@ def dots(count):
 
 
 def work_the_window(listener, program):
-    window = subprocess.run(
-        ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
-         "--name", "^Form1$"],
-        check=True, capture_output=True, text=True, timeout=START_TIMEOUT).stdout.split()[0]
-    # The window manager may still be starting, and refuses until it runs.
-    def active():
-        subprocess.run(["xdotool", "windowactivate", window], capture_output=True)
-        return subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                              text=True).stdout.strip() == window
-    wait_for("the window to be active", active, START_TIMEOUT, listener)
+    window = x_window.find(program.pid, START_TIMEOUT)
+    wait_for("the window to be active", lambda: x_window.activate(window), START_TIMEOUT,
+             listener)
 
     # The slider has the focus as the window opens.
     listener.hear("(window)", ["Form1", "Tick interval in milliseconds scroll bar 250",
