@@ -201,6 +201,24 @@ class FocusStyleTest : public QObject {
         }
     }
 
+    // The window paints the canvas's ring, so the window must be repainted
+    // as the canvas gains and loses the focus: what is on the screen shows.
+    void theCanvasRingComesAndGoesWithTheFocus() {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QPoint ring = form.Picture1->geometry().topLeft() - QPoint(2, 2);
+        const auto onScreen = [&] {
+            QCoreApplication::processEvents();
+            return form.screen()->grabWindow(form.winId()).toImage().pixel(ring);
+        };
+        const QRgb unfocused = onScreen();
+        form.Picture1->setFocus();
+        QTRY_VERIFY(onScreen() != unfocused);
+        form.cmdStartStop->setFocus();
+        QTRY_COMPARE(onScreen(), unfocused);
+    }
+
     // The canvas's ring lies around its frame: were it drawn inside, it
     // would cover dots at the edges, and a smaller drawable area would move
     // the rebound lines.

@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QPainter>
@@ -111,11 +110,7 @@ Form1::Form1(QWidget* parent)
     setTabOrder(cmdRemove, Check1);
     HScroll1->setFocus();
     ShowFocusClearly({HScroll1, cmdStartStop, cmdAdd, cmdRemove, Check1}, this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-        if (from == Picture1 || to == Picture1) {
-            update(CanvasRing());
-        }
-    });
+    Picture1->installEventFilter(this);
 
     // What assistive technology reads out for each control, and tooltips
     // that tell sighted users the same. The canvas names itself. The slider's
@@ -199,6 +194,14 @@ void Form1::DescribeState() {
 QRect Form1::CanvasRing() const {
     return Picture1->geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth,
                                          kFocusRingWidth);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update(CanvasRing());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::paintEvent(QPaintEvent*) {

@@ -49,6 +49,8 @@ class Form1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // Rings the canvas while it has the focus.
     void paintEvent(QPaintEvent* event) override;
+    // Repaints that ring as the canvas gains or loses the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private slots:
     void StartUp();
