@@ -91,7 +91,8 @@ class FittedCaptionTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void cleanup() { QApplication::setFont(QFont()); }
+    void initTestCase() { desktopFont_ = QApplication::font(); }
+    void cleanup() { QApplication::setFont(desktopFont_); }
 
     void captionsShowWholeInTheDesktopsFontOrTheLargestThatFits_data() {
         QTest::addColumn<QString>("family");
@@ -171,6 +172,10 @@ class FittedCaptionTest : public QObject {
         }
         QCOMPARE(form.cmdStartStop->CaptionFont(), form.cmdStartStop->font());
     }
+
+  private:
+    // The font the application started with: Qt's own, or a desktop theme's.
+    QFont desktopFont_;
 };
 
 QTEST_MAIN(FittedCaptionTest)
