@@ -36,13 +36,14 @@ wine=/usr/lib/wine/wine64
 
 # Tests run in parallel: the first one creates the prefix, the others wait.
 # Without Wine's Mono and Gecko, which are not installed, wineboot would offer
-# to download them.
+# to download them; winemenubuilder would add Wine's entries to the host's
+# menus.
 if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 9>"$WINEPREFIX.lock"
     flock 9
     if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
-        WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i >/dev/null 2>&1 ||
+        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" "$wine" wineboot -i >/dev/null 2>&1 ||
             { echo "wine-run.sh: wineboot could not set up $WINEPREFIX" >&2; exit 1; }
         /usr/lib/wine/wineserver -w
         touch "$WINEPREFIX/.driftdots-ready"
