@@ -126,7 +126,8 @@ test-package: package
 # Windows, cross-built: Qt for Windows from the cache, built there the first
 # time (scripts/build-qt-windows), then the program, its tests and the two
 # packages, build/driftdots-<version>-win64.zip and .exe. Every file in them
-# carries the release date's time, as in the Debian package.
+# carries the release date's time, as in the Debian package; a zip records
+# local times, so CPack runs in UTC.
 WINDOWS_EPOCH = epoch="$${SOURCE_DATE_EPOCH:-$$(cat build/windows/source-date-epoch)}" && \
 	SOURCE_DATE_EPOCH=$$epoch
 
@@ -135,13 +136,14 @@ windows:
 	qt="$$(scripts/build-qt-windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt"
 	$(WINDOWS_EPOCH) $(CMAKE) --build --preset windows
 	rm -f build/windows/driftdots-*-win64.* build/driftdots-*-win64.*
-	umask 0022 && $(WINDOWS_EPOCH) cpack --preset windows
+	umask 0022 && $(WINDOWS_EPOCH) TZ=UTC cpack --preset windows
 	cp build/windows/driftdots-*-win64.zip build/windows/driftdots-*-win64.exe build/
 
 # Under Wine, on a private X server with fresh Wine prefixes: the model and
 # window suites, the program from the zip, and the installer.
 test-windows: windows
 	cmake/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe
+	cmake/windows/reproducible_test.sh build/windows
 
 screenshot:
 	$(DEPS) build screenshot
