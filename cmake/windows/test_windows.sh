@@ -29,7 +29,7 @@ for tool in "$wine" "$wineserver"; do
     [ -x "$tool" ] || { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
 for tool in openbox xdotool xwininfo xprop wmctrl import convert compare strings ctest \
-    x86_64-w64-mingw32-objdump /usr/bin/python3; do
+    rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3; do
     command -v "$tool" >/dev/null ||
         { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
@@ -202,6 +202,16 @@ ink() {  # ink FILE: how many pixels differ from the most common one
 }
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
 
+# The pictures the window icon is made of, laid out as an icon theme for
+# data/icon_matches_theme.py: the two sizes Windows asks a window for.
+icon_theme=$scratch/hicolor
+for size in 16 32; do
+    mkdir -p "$icon_theme/${size}x$size/apps"
+    cp "$build/window/icon-png/driftdots-$size.png" "$icon_theme/${size}x$size/apps/driftdots.png"
+done
+mkdir -p "$icon_theme/scalable/apps"
+cp "$source_dir/data/driftdots.svg" "$icon_theme/scalable/apps/driftdots.svg"
+
 # run_program EXE NAME: starts the program, checks its window and behaviour,
 # and closes it.
 run_program() {
@@ -214,6 +224,11 @@ run_program() {
     geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     check "$name: Form1 opens with a 449 x 280 client area (got $geometry)" [ "$geometry" = 449x280 ]
     import -window "$window" -frame "$shots/$name-stopped.png"
+    # Windows' title bar and taskbar take the window's 16 and 32 px icons,
+    # which Wine hands on to X: they are the pictures drawn for those sizes.
+    check "$name: the window carries the program's 16 and 32 px icons" bash -c \
+        "xprop -id '$window' -notype 32c _NET_WM_ICON |
+         /usr/bin/python3 '$source_dir/data/icon_matches_theme.py' '$icon_theme' driftdots"
 
     canvas "$scratch/a.png"
     sleep 1
