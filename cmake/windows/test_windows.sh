@@ -171,9 +171,17 @@ box_starter=$!
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^driftdots$' | head -n 1 || true)
 check "--version without a console shows a message box" [ -n "$box" ]
 if [ -n "$box" ]; then
-    sleep 0.5
-    import -window "$box" -frame "$shots/version-message-box.png"
-    xdotool key --window "$box" Return
+    # Wine may replace the first window it maps with the finished box.
+    sleep 1
+    box=$(xdotool search --onlyvisible --name '^driftdots$' | tail -n 1 || true)
+    import -window "$box" -frame "$shots/version-message-box.png" || true
+    for _ in $(seq 20); do
+        for id in $(xdotool search --onlyvisible --name '^driftdots$' 2>/dev/null); do
+            xdotool key --window "$id" Return 2>/dev/null || true
+        done
+        sleep 0.5
+        kill -0 "$box_starter" 2>/dev/null || break
+    done
 fi
 check "the message box closes and the program exits 0" wait "$box_starter"
 
