@@ -7,13 +7,13 @@ CTEST ?= ctest
 DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
-	package-build install uninstall package test-package
+	package-build install uninstall package test-package windows test-windows
 
 all: build
 
 # Every set, for working on any part.
 deps:
-	$(DEPS) build model test package bench valgrind screenshot format
+	$(DEPS) build model test package bench valgrind screenshot format windows
 
 # The release configuration without its benchmarks, so that building and
 # running need no Google Benchmark.
@@ -122,6 +122,28 @@ package: package-build
 test-package: package
 	cmake/debian/package_test.sh build/package
 	cmake/debian/reproducible_test.sh build/package
+
+# Windows, cross-built: Qt for Windows from the cache, built there the first
+# time (scripts/build-qt-windows), then the program, its tests and the two
+# packages, build/driftdots-<version>-win64.zip and .exe. Every file in them
+# carries the release date's time, as in the Debian package; a zip records
+# local times, so CPack runs in UTC.
+WINDOWS_EPOCH = epoch="$${SOURCE_DATE_EPOCH:-$$(cat build/windows/source-date-epoch)}" && \
+	SOURCE_DATE_EPOCH=$$epoch
+
+windows:
+	$(DEPS) build windows
+	qt="$$(scripts/build-qt-windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt"
+	$(WINDOWS_EPOCH) $(CMAKE) --build --preset windows
+	rm -f build/windows/driftdots-*-win64.* build/driftdots-*-win64.*
+	umask 0022 && $(WINDOWS_EPOCH) TZ=UTC cpack --preset windows
+	cp build/windows/driftdots-*-win64.zip build/windows/driftdots-*-win64.exe build/
+
+# Under Wine, on a private X server with fresh Wine prefixes: the model and
+# window suites, the program from the zip, and the installer.
+test-windows: windows
+	cmake/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe
+	cmake/windows/reproducible_test.sh build/windows
 
 screenshot:
 	$(DEPS) build screenshot

@@ -7,7 +7,7 @@ set(DRIFTDOTS_MAINTAINER "The driftdots developers <driftdots@example.org>"
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The driftdots developers")
+set(CPACK_PACKAGE_VENDOR "${DRIFTDOTS_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "A small desktop animation: one window shows a canvas on which coloured dots\n"

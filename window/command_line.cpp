@@ -1,8 +1,7 @@
 #include "command_line.h"
 
-#include <cstdio>
-
 #include "app_identity.h"
+#include "program_message.h"
 
 namespace driftdots {
 
@@ -31,11 +30,13 @@ std::optional<int> CommandLine::AnswerHelpOrVersion(int argc, const char* const*
     // a list that differs between platforms and Qt versions.
     parser_.parse(raw);
     if (parser_.isSet(help_)) {
-        std::fputs(qPrintable(HelpText()), stdout);
+        ShowProgramMessage(HelpText(), MessageKind::Information);
         return 0;
     }
     if (parser_.isSet(version_)) {
-        std::printf("%s %s\n", kApplicationName, kApplicationVersion);
+        ShowProgramMessage(QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kApplicationName),
+                                                         QString::fromLatin1(kApplicationVersion)),
+                           MessageKind::Information);
         return 0;
     }
     return std::nullopt;
@@ -50,8 +51,10 @@ std::optional<int> CommandLine::RejectTheRest(const QStringList& arguments) {
     } else {
         return std::nullopt;
     }
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kApplicationName,
-                 qPrintable(error), kApplicationName);
+    const QString program = QString::fromLatin1(kApplicationName);
+    ShowProgramMessage(
+        QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error),
+        MessageKind::Error);
     return 2;
 }
 

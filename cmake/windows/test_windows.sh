@@ -1,0 +1,334 @@
+#!/usr/bin/env bash
+# make test-windows: the Windows build under Wine 64-bit, on a private X
+# server with a window manager, each part in a fresh Wine prefix:
+#   1. the model and window suites (ctest --preset windows);
+#   2. the program file: a GUI program with its icons and version;
+#   3. the program from the zip: --version and --help, the message box
+#      started without a console, "Form1" with a 449 x 280 client area,
+#      Start/Stop, "+", Tails, and closing the window;
+#   4. the installer: a silent install, the installed program, and a silent
+#      uninstall that leaves no file, shortcut or registry entry behind.
+# Screenshots land in BUILD/test-windows/. Any failed check fails the run.
+#
+#   test_windows.sh BUILD ZIP INSTALLER
+set -euo pipefail
+
+build=$(realpath "${1:?usage: test_windows.sh BUILD ZIP INSTALLER}")
+zip=$(realpath "${2:?}")
+installer=$(realpath "${3:?}")
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+
+if [ -z "${IN_XVFB:-}" ]; then
+    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
+fi
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+for tool in "$wine" "$wineserver"; do
+    [ -x "$tool" ] || { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
+done
+for tool in openbox xdotool xwininfo xprop wmctrl import convert compare strings ctest \
+    rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3; do
+    command -v "$tool" >/dev/null ||
+        { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
+done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+shots=$build/test-windows
+scratch=$(mktemp -d)
+rm -rf "$shots"
+mkdir -p "$shots"
+export WINEDEBUG=-all
+# Wine's Mono and Gecko are not installed; without this a new prefix offers
+# to download them. winemenubuilder would copy each Start menu shortcut into
+# the host's own menus.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+# Where Wine would still write for the host's desktop, a scratch home.
+export XDG_DATA_HOME=$scratch/xdg-data XDG_CONFIG_HOME=$scratch/xdg-config
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...: one line per check, counted
+    if "${@:2}"; then
+        echo "test-windows: ok: $1"
+        passed=$((passed + 1))
+    else
+        echo "test-windows: FAILED: $1" >&2
+        failed=$((failed + 1))
+    fi
+}
+give_up() {
+    echo "test-windows: FAILED: $*" >&2
+    failed=$((failed + 1))
+    exit 1
+}
+finish() {
+    local status=$?
+    [ -n "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null || true
+    kill "${wm:-}" 2>/dev/null || true
+    rm -rf "$scratch"
+    echo "$passed passed, $failed failed"
+    [ "$status" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
+}
+trap finish EXIT
+
+openbox >/dev/null 2>&1 &
+wm=$!
+# The window manager must be up before a window maps, or it gets no frame.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
+    "$wineserver" -k 2>/dev/null || true
+    export WINEPREFIX=$scratch/$1
+    "$wine" wineboot -i >/dev/null 2>&1 || give_up "wineboot could not set up $WINEPREFIX"
+    "$wineserver" -w
+    # Wine's own versions of Windows' fonts (Tahoma, MS Sans Serif, ...),
+    # which Debian's Wine does not load from where it installs them.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# --- 1. the suites ---------------------------------------------------------
+echo "test-windows: the model and window suites"
+suite_prefix=$build/wine-prefix
+WINEPREFIX=$suite_prefix "$wineserver" -k 2>/dev/null || true
+rm -rf "$suite_prefix" "$suite_prefix.lock"
+check "ctest --preset windows" bash -c "cd '$source_dir' && ctest --preset windows"
+WINEPREFIX=$suite_prefix "$wineserver" -k 2>/dev/null || true
+
+# --- 2. the program file ---------------------------------------------------
+check "driftdots.exe is a GUI program with its icon at 16, 24, 32, 48 and 256 px and version $version" \
+    /usr/bin/python3 "$here/check_exe.py" "$build/driftdots.exe" "$version" 16 24 32 48 256 \
+    --extract "$shots"
+
+# --- 3. the program from the zip -------------------------------------------
+new_prefix zip
+unpacked=$scratch/unpacked
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+program_dir=$(echo "$unpacked"/*/)
+program_dir=${program_dir%/}
+program=$program_dir/driftdots.exe
+
+# The zip holds the program, the DLLs its import tables name (followed from
+# it and from the two plugins Qt loads by name), and the licences.
+listed=$(cd "$program_dir" && find . -type f | sed 's|^\./||' | sort)
+echo "$listed" | sed 's/^/test-windows:   /'
+dlls_needed() {
+    local queue=(driftdots.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll) seen=() name
+    while [ ${#queue[@]} -gt 0 ]; do
+        local file=${queue[0]}
+        queue=("${queue[@]:1}")
+        echo "$file"
+        for name in $(x86_64-w64-mingw32-objdump -p "$program_dir/$file" |
+            sed -n 's/^\s*DLL Name: //p'); do
+            [ -f "$program_dir/$name" ] || continue
+            [[ " ${seen[*]} " == *" $name "* ]] && continue
+            seen+=("$name")
+            queue+=("$name")
+        done
+    done
+}
+expected=$( (
+    dlls_needed
+    cd "$program_dir" && find licences -type f
+) | sort -u)
+check "the zip holds exactly the program, the DLLs it loads and the licences" \
+    [ "$listed" = "$expected" ]
+unstripped=$(for f in $(cd "$program_dir" && find . -name '*.exe' -o -name '*.dll'); do
+    x86_64-w64-mingw32-objdump -h "$program_dir/$f" | grep -q '\.debug_' && echo "$f"
+done || true)
+check "every program file and DLL in the zip is stripped" [ -z "$unstripped" ]
+for licence in LICENSE.txt Qt-LGPL-3.txt Qt-GPL-3.txt Qt-copyright.txt Qt-source.txt \
+    GCC-runtime-copyright.txt mingw-w64-winpthreads-copyright.txt; do
+    check "the zip ships licences/$licence" [ -s "$program_dir/licences/$licence" ]
+done
+check "Qt-source.txt names Debian's qt6-base source" \
+    grep -q "Debian's qt6-base .* source package" "$program_dir/licences/Qt-source.txt"
+check "GCC-runtime-copyright.txt holds the GCC Runtime Library Exception" \
+    grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$program_dir/licences/GCC-runtime-copyright.txt"
+check "mingw-w64-winpthreads-copyright.txt covers winpthreads" \
+    grep -q "winpthreads" "$program_dir/licences/mingw-w64-winpthreads-copyright.txt"
+
+out=$("$wine" "$program" --version | tr -d '\r')
+check "--version prints \"driftdots $version\"" [ "$out" = "driftdots $version" ]
+out=$("$wine" "$program" --help | tr -d '\r')
+check "--help prints the usage" grep -q '^Usage: driftdots' <<<"$out"
+status=0
+err=$("$wine" "$program" --no-such-option 2>&1 >/dev/null | tr -d '\r') || status=$?
+check "an unknown option exits 2 and says so" \
+    eval '[ "$status" -eq 2 ] && grep -q "Unknown option .no-such-option." <<<"$err"'
+
+# Started as Explorer starts it, with no console and no standard handles,
+# --version shows a message box.
+"$wine" start /wait /unix "$program" --version &
+box_starter=$!
+box=$(timeout 30 xdotool search --sync --onlyvisible --name '^driftdots$' | head -n 1 || true)
+check "--version without a console shows a message box" [ -n "$box" ]
+if [ -n "$box" ]; then
+    # Wine may replace the first window it maps with the finished box.
+    sleep 1
+    box=$(xdotool search --onlyvisible --name '^driftdots$' | tail -n 1 || true)
+    import -window "$box" -frame "$shots/version-message-box.png" || true
+    for _ in $(seq 20); do
+        for id in $(xdotool search --onlyvisible --name '^driftdots$' 2>/dev/null); do
+            xdotool key --window "$id" Return 2>/dev/null || true
+        done
+        sleep 0.5
+        kill -0 "$box_starter" 2>/dev/null || break
+    done
+fi
+check "the message box closes and the program exits 0" wait "$box_starter"
+
+# wait_window PID: waits for the program's window; prints its id
+wait_window() {
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+canvas() {  # canvas FILE: the picture inside the canvas's frame
+    import -window "$window" "$scratch/window.png"
+    convert "$scratch/window.png" -crop 413x221+10+42 +repage "$1"
+}
+ink() {  # ink FILE: how many pixels differ from the most common one
+    local background
+    background=$(convert "$1" -format %c histogram:info:- | sort -rn | head -n 1 |
+        grep -o '#[0-9A-F]\{6\}')
+    convert "$1" -fill black -opaque "$background" -fill white +opaque black \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+
+# The pictures the window icon is made of, laid out as an icon theme for
+# data/icon_matches_theme.py: the two sizes Windows asks a window for.
+icon_theme=$scratch/hicolor
+for size in 16 32; do
+    mkdir -p "$icon_theme/${size}x$size/apps"
+    cp "$build/window/icon-png/driftdots-$size.png" "$icon_theme/${size}x$size/apps/driftdots.png"
+done
+mkdir -p "$icon_theme/scalable/apps"
+cp "$source_dir/data/driftdots.svg" "$icon_theme/scalable/apps/driftdots.svg"
+
+# run_program EXE NAME: starts the program, checks its window and behaviour,
+# and closes it.
+run_program() {
+    local exe=$1 name=$2
+    (cd "$(dirname "$exe")" && exec "$wine" "$exe") &
+    local app=$!
+    window=$(wait_window $app) || give_up "$name: no window titled Form1 appeared"
+    sleep 1
+    local geometry
+    geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    check "$name: Form1 opens with a 449 x 280 client area (got $geometry)" [ "$geometry" = 449x280 ]
+    import -window "$window" -frame "$shots/$name-stopped.png"
+    # Windows' title bar and taskbar take the window's 16 and 32 px icons,
+    # which Wine hands on to X: they are the pictures drawn for those sizes.
+    check "$name: the window carries the program's 16 and 32 px icons" bash -c \
+        "xprop -id '$window' -notype 32c _NET_WM_ICON |
+         /usr/bin/python3 '$source_dir/data/icon_matches_theme.py' '$icon_theme' driftdots"
+
+    canvas "$scratch/a.png"
+    sleep 1
+    canvas "$scratch/b.png"
+    check "$name: stopped, the canvas stays still" same_picture "$scratch/a.png" "$scratch/b.png"
+
+    click 272 12  # Start/Stop
+    sleep 1.5
+    canvas "$scratch/c.png"
+    sleep 0.6
+    canvas "$scratch/d.png"
+    check "$name: Start/Stop sets the dots moving" \
+        eval '! same_picture "$scratch/a.png" "$scratch/c.png" && ! same_picture "$scratch/c.png" "$scratch/d.png"'
+
+    # Without tails the canvas shows each dot once: eight more dots add
+    # ink, even where some overlap.
+    local before after
+    before=$(ink "$scratch/d.png")
+    for _ in 1 2 3 4 5 6 7 8; do click 316 16; done  # +
+    sleep 0.8
+    canvas "$scratch/e.png"
+    after=$(ink "$scratch/e.png")
+    check "$name: \"+\" adds dots ($before px of dots before eight presses, $after after)" \
+        [ "$after" -gt $((before + 150)) ]
+
+    click 390 16  # Tails
+    sleep 3
+    canvas "$scratch/f.png"
+    check "$name: with Tails on, the dots leave trails ($(ink "$scratch/f.png") px)" \
+        [ "$(ink "$scratch/f.png")" -gt $((after * 2)) ]
+    import -window "$window" -frame "$shots/$name-running-tails.png"
+
+    wmctrl -i -c "$window"
+    local ended=no
+    for _ in $(seq 100); do
+        kill -0 $app 2>/dev/null || { ended=yes; break; }
+        sleep 0.1
+    done
+    check "$name: closing the window ends the program" [ $ended = yes ]
+    check "$name: the program exits 0" wait $app
+}
+
+echo "test-windows: the program from the zip"
+run_program "$program" zip
+"$wineserver" -w
+
+# --- 4. the installer ------------------------------------------------------
+echo "test-windows: the installer"
+new_prefix installer
+"$wineserver" -w
+# What the prefix holds before: its files (without the temporary ones) and
+# its registry keys.
+snapshot() {
+    (cd "$WINEPREFIX/drive_c" && find . -path ./windows/temp -prune -o \
+        -path './users/*/Temp' -prune -o -print | sort)
+    grep -h '^\[' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | sort
+}
+snapshot >"$scratch/before"
+
+"$wine" "$installer" /S
+"$wineserver" -w
+installed="$WINEPREFIX/drive_c/Program Files/driftdots"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/driftdots"
+installed_files=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | sort || true)
+check "the installer puts the zip's files under Program Files, with its uninstaller" \
+    [ "$installed_files" = "$(printf '%s\nUninstall.exe\n' "$listed" | sort)" ]
+check "a Start menu shortcut to the program" [ -f "$menu/driftdots.lnk" ]
+check "the shortcut points at the installed program (whose icon it shows)" \
+    grep -qa 'Program Files\\driftdots\\driftdots.exe' <(strings -a -el "$menu/driftdots.lnk" 2>/dev/null; strings -a "$menu/driftdots.lnk")
+# The entry among the installed programs.
+entry=$(awk '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\driftdots\]/ { on = 1; next }
+             /^\[/ { on = 0 } on' "$WINEPREFIX/system.reg")
+echo "$entry" | sed 's/^/test-windows:   /'
+check "the installed-programs entry has the name" grep -q '^"DisplayName"="driftdots"' <<<"$entry"
+check "... the version" grep -q "^\"DisplayVersion\"=\"$version\"" <<<"$entry"
+check "... the publisher" grep -q '^"Publisher"="The driftdots developers"' <<<"$entry"
+check "... the icon" grep -q '^"DisplayIcon"=".*driftdots.exe' <<<"$entry"
+check "... the uninstaller" grep -q '^"UninstallString"=".*Uninstall.exe' <<<"$entry"
+
+echo "test-windows: the installed program"
+run_program "$installed/driftdots.exe" installed
+"$wineserver" -w
+
+"$wine" "$installed/Uninstall.exe" /S
+# The uninstaller copies itself to a temporary folder and returns at once;
+# its copy does the work.
+"$wineserver" -w
+snapshot >"$scratch/after"
+# Only what was added counts: Wine itself drops a volatile key or two.
+left=$(comm -13 "$scratch/before" "$scratch/after")
+[ -z "$left" ] || echo "$left" | sed 's/^/test-windows:   left: /'
+check "the silent uninstall leaves no file, shortcut or registry key behind" [ -z "$left" ]
+named=$(grep -i -n driftdots "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true)
+[ -z "$named" ] || echo "$named" | sed 's/^/test-windows:   left: /'
+check "no registry value names driftdots any more" [ -z "$named" ]

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine 64-bit: the emulator through which CMake
+# and CTest run the Windows builds of the tests. Sets up the Wine prefix
+# named by WINEPREFIX the first time it is used.
+#
+#   wine-run.sh [--dll-dir=DIR]... PROGRAM.exe [ARGUMENT...]
+#
+# Each DIR is a host folder of DLLs the program loads (Qt's, the MinGW
+# runtime), so that it runs from the build tree, before they are copied
+# beside it.
+set -euo pipefail
+
+dll_path=
+while [[ ${1:-} == --dll-dir=* ]]; do
+    dir=${1#--dll-dir=}
+    dll_path+="${dll_path:+;}Z:${dir//\//\\}"
+    shift
+done
+if [ -n "$dll_path" ]; then
+    export WINEPATH="$dll_path${WINEPATH:+;$WINEPATH}"
+fi
+
+: "${WINEPREFIX:?set WINEPREFIX to a private Wine prefix (the windows test preset names one)}"
+export WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+# Wine keeps the host's QT_* variables from Windows programs, since the host's
+# Qt settings would mislead them, and hands on WINEQT_* as QT_* instead.
+for name in $(compgen -e); do
+    if [[ $name == QT_* ]]; then
+        export "WINE$name=${!name}"
+    fi
+done
+
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || { echo "wine-run.sh: $wine is missing (package wine64)" >&2; exit 1; }
+
+# Tests run in parallel: the first one creates the prefix, the others wait.
+# Without Wine's Mono and Gecko, which are not installed, wineboot would offer
+# to download them; winemenubuilder would add Wine's entries to the host's
+# menus.
+if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
+        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" "$wine" wineboot -i >/dev/null 2>&1 ||
+            { echo "wine-run.sh: wineboot could not set up $WINEPREFIX" >&2; exit 1; }
+        /usr/lib/wine/wineserver -w
+        touch "$WINEPREFIX/.driftdots-ready"
+    fi
+    exec 9>&-
+fi
+
+exec "$wine" "$@"
