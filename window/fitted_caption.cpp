@@ -8,14 +8,13 @@
 namespace driftdots {
 
 bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
-                 Qt::Alignment alignment, const QWidget& control) {
+                 Qt::Alignment alignment, const QRect& inked, const QWidget& control) {
     if (QFontMetricsF(font, &control).horizontalAdvance(caption) > room.width()) {
         return false;
     }
     // Drawn as the style draws it, into a picture with a margin all round the
     // control; where the font is tall, the tops of the letters are what the
-    // control cuts off, though the ink is short enough. Strokes that reach
-    // the control's outermost pixels count as cut.
+    // control cuts off, though the ink is short enough.
     const int margin = control.height();
     const qreal ratio = control.devicePixelRatioF();
     const QSize size = control.size() + QSize(2 * margin, 2 * margin);
@@ -27,7 +26,7 @@ bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
     painter.drawText(room.translated(margin, margin), static_cast<int>(alignment), caption);
     painter.end();
 
-    const QRectF inside = QRectF(control.rect().adjusted(1, 1, -1, -1).translated(margin, margin));
+    const QRectF inside = QRectF(inked.translated(margin, margin));
     const QRect allowed = QRectF(inside.topLeft() * ratio, inside.size() * ratio).toRect();
     for (int y = 0; y < probe.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
@@ -41,8 +40,8 @@ bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
 }
 
 QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
-                   Qt::Alignment alignment, const QWidget& control) {
-    if (CaptionFits(font, caption, room, alignment, control)) {
+                   Qt::Alignment alignment, const QRect& inked, const QWidget& control) {
+    if (CaptionFits(font, caption, room, alignment, inked, control)) {
         return font;
     }
     QFont smaller = font;
@@ -50,7 +49,7 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
     const double desktopSize = QFontInfo(font).pointSizeF();
     for (double size = desktopSize - kCaptionFitStep; size >= 1.0; size -= kCaptionFitStep) {
         smaller.setPointSizeF(size);
-        if (CaptionFits(smaller, caption, room, alignment, control)) {
+        if (CaptionFits(smaller, caption, room, alignment, inked, control)) {
             return smaller;
         }
     }

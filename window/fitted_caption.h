@@ -18,14 +18,14 @@
 namespace driftdots {
 
 // Whether caption, drawn in font with this alignment in room, a rectangle
-// of control, fits: its advance within the room, and its ink clear of the
-// control's edges.
+// of control, fits: its advance within the room, and its ink inside inked,
+// the part of the control where strokes show whole.
 bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
-                 Qt::Alignment alignment, const QWidget& control);
+                 Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 // font where the caption fits; otherwise font at the largest size, in steps
 // of kCaptionFitStep points, at which it does.
 QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
-                   Qt::Alignment alignment, const QWidget& control);
+                   Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 inline constexpr double kCaptionFitStep = 0.25;
 
 template <class Button>
@@ -47,7 +47,9 @@ class FittedCaption : public Button {
             fittedFrom_ = this->font();
             fittedTo_ = room;
             fittedText_ = this->text();
-            fitted_ = FontThatFits(fittedFrom_, fittedText_, room, kAlignment, *this);
+            // Strokes on a button's outermost pixels read as cut off by its frame.
+            fitted_ = FontThatFits(fittedFrom_, fittedText_, room, kAlignment,
+                                   this->rect().adjusted(1, 1, -1, -1), *this);
         }
         return fitted_;
     }

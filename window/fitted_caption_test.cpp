@@ -1,6 +1,7 @@
 #include "fitted_caption.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -23,7 +24,8 @@ QRect StyleRoom(const QAbstractButton* control) {
 
 // Where the caption's ink lies, in the control's logical pixels: what a
 // rendering with the caption has that one without it has not.
-QRect Ink(QAbstractButton* control) {
+template <class Control>
+QRect Ink(Control* control) {
     const QString caption = control->text();
     const QImage with = control->grab().toImage();
     control->setText(QString());
@@ -64,6 +66,33 @@ bool Fits(const QFont& font, QAbstractButton* like) {
     const QFontMetricsF metrics(font, like);
     return metrics.horizontalAdvance(like->text()) <= StyleRoom(like).width() &&
            DrawnWhole(plain.get());
+}
+
+// The ink of label's caption drawn without any clipping: in its font and
+// alignment, in its box, on a picture with room all round.
+QRect UnclippedInk(const QLabel* label) {
+    const int margin = label->height();
+    const qreal ratio = label->devicePixelRatioF();
+    QImage picture((QSizeF(label->size() + QSize(2 * margin, 2 * margin)) * ratio).toSize(),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setFont(label->font());
+    painter.drawText(label->contentsRect().translated(margin, margin),
+                     static_cast<int>(label->alignment()), label->text());
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 0) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return QRectF(ink.x() / ratio - margin, ink.y() / ratio - margin, ink.width() / ratio,
+                  ink.height() / ratio)
+        .toAlignedRect();
 }
 
 template <class Control>
@@ -122,6 +151,42 @@ class FittedCaptionTest : public QObject {
                                    static_cast<const QWidget*>(form.Label1[0])}) {
             QCOMPARE(own->font().pixelSize(), 11);
             QVERIFY(own->font().bold());
+        }
+    }
+
+    // "Fast" and "Slow" have a bold font of their own, in boxes sized to
+    // them in the designed family; a wider family that stands in is drawn
+    // small enough to show whole, and one that fits is left as it is.
+    void theBoldLabelsShowWholeInWhicheverFamilyStandsIn_data() {
+        QTest::addColumn<QString>("family");
+        for (const char* family : {"Liberation Sans", "DejaVu Sans", "Cantarell", "Noto Sans"}) {
+            QTest::newRow(family) << QString::fromLatin1(family);
+        }
+    }
+
+    void theBoldLabelsShowWholeInWhicheverFamilyStandsIn() {
+        QFETCH(QString, family);
+        QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family + " is not installed"));
+        Form1 form;
+        for (QLabel* label : form.Label1) {
+            QFont bold(family);
+            bold.setPixelSize(11);
+            bold.setWeight(QFont::Bold);
+            label->setFont(bold);
+            const bool fitsAsItIs =
+                label->rect().contains(UnclippedInk(label)) &&
+                QFontMetricsF(bold, label).horizontalAdvance(label->text()) <= label->width();
+            label->setFont(driftdots::FontThatFits(bold, label->text(), label->contentsRect(),
+                                                   label->alignment(), label->rect(), *label));
+            const QRect ink = UnclippedInk(label);
+            QVERIFY2(label->rect().contains(ink), qPrintable(label->text()));
+            QCOMPARE(Ink(label), ink);
+            QCOMPARE(label->font() == bold, fitsAsItIs);
+        }
+        // As the window sets them.
+        Form1 designed;
+        for (QLabel* label : designed.Label1) {
+            QCOMPARE(Ink(label), UnclippedInk(label));
         }
     }
 

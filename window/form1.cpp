@@ -95,6 +95,12 @@ Form1::Form1(QWidget* parent)
     }
     Label1[1]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Each box was sized to its caption in the designed font; a wider family
+    // standing in for it, such as Wine's, is drawn smaller to stay whole.
+    for (QLabel* label : Label1) {
+        label->setFont(FontThatFits(bold, label->text(), label->contentsRect(), label->alignment(),
+                                    label->rect(), *label));
+    }
     cmdAdd->setFont(bold);
     cmdRemove->setFont(bold);
 
