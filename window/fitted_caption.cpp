@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace driftdots {
 
 bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
@@ -44,13 +46,25 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
     if (CaptionFits(font, caption, room, alignment, inked, control)) {
         return font;
     }
+    // Where the font names several families, each in turn: a face that comes
+    // only in sizes too large, as bitmap faces do, gives way to the next.
+    const QStringList families = font.families();
     QFont smaller = font;
-    // Whatever size the font was asked for in, the one it was matched at.
-    const double desktopSize = QFontInfo(font).pointSizeF();
-    for (double size = desktopSize - kCaptionFitStep; size >= 1.0; size -= kCaptionFitStep) {
-        smaller.setPointSizeF(size);
-        if (CaptionFits(smaller, caption, room, alignment, inked, control)) {
-            return smaller;
+    for (qsizetype first = 0; first < std::max<qsizetype>(families.size(), 1); ++first) {
+        QFont candidate = font;
+        if (!families.isEmpty()) {
+            candidate.setFamilies(families.mid(first));
+        }
+        // Whatever size the font was asked for in, the one it was matched at.
+        const double matchedSize = QFontInfo(candidate).pointSizeF();
+        for (double size = matchedSize; size >= 1.0; size -= kCaptionFitStep) {
+            candidate.setPointSizeF(size);
+            if (CaptionFits(candidate, caption, room, alignment, inked, control)) {
+                return candidate;
+            }
+        }
+        if (first == 0) {
+            smaller = candidate;
         }
     }
     return smaller;

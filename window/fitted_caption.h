@@ -23,7 +23,8 @@ namespace driftdots {
 bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
                  Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 // font where the caption fits; otherwise font at the largest size, in steps
-// of kCaptionFitStep points, at which it does.
+// of kCaptionFitStep points, at which it does, in the first of its families
+// in which one does.
 QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
                    Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 inline constexpr double kCaptionFitStep = 0.25;

@@ -187,6 +187,8 @@ class FittedCaptionTest : public QObject {
         Form1 designed;
         for (QLabel* label : designed.Label1) {
             QCOMPARE(Ink(label), UnclippedInk(label));
+            QVERIFY(QFontMetricsF(label->font(), label).horizontalAdvance(label->text()) <=
+                    label->width());
         }
     }
 
