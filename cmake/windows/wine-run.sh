@@ -51,4 +51,9 @@ if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
     exec 9>&-
 fi
 
+# A wine server that has seen no program for 3 s shuts down, and a program
+# that connects just then fails ("recvmsg: Connection reset by peer"). One
+# started here waits 30 s, which the gaps between tests never reach.
+/usr/lib/wine/wineserver -p30 2>/dev/null || true
+
 exec "$wine" "$@"
