@@ -14,23 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 scratch=$(mktemp -d /tmp/driftdots-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/driftdots
-mkdir -p "$copy"
-
-# The working tree as git sees it, committed or not, without what it ignores;
-# extracted with the current time (-m), so no file keeps its time.
-cd "$top"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do
-        [ -e "$file" ] && printf '%s\0' "$file"
-    done |
-    tar --null -T - -cf - | tar -C "$copy" -xmf -
-
-echo "--- make windows in $copy"
-if ! (umask 0002 && TZ=Pacific/Kiritimati make -C "$copy" --no-print-directory windows) \
-    >"$scratch/build.log" 2>&1; then
-    tail -n 40 "$scratch/build.log" >&2
-    fail "the second build failed"
-fi
+"$top/cmake/build_elsewhere.sh" windows "$scratch"
 
 status=0
 for first in "$build"/driftdots-*-win64.zip "$build"/driftdots-*-win64.exe; do
