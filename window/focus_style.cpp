@@ -70,11 +70,14 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     // The ring takes the place of the style's own mark, which may be no more
-    // than a faint tint of the caption.
+    // than a faint tint of the caption. A check box's caption may fill its
+    // box, so its ring is drawn around it by the window it lies in.
     QStyleOptionButton unmarked = *button;
     unmarked.state &= ~State_HasFocus;
     QProxyStyle::drawControl(element, &unmarked, painter, widget);
-    DrawFocusRing(*painter, option->rect, option->palette);
+    if (element == CE_PushButton) {
+        DrawFocusRing(*painter, option->rect, option->palette);
+    }
 }
 
 void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

@@ -1,9 +1,11 @@
 // FocusStyle: the window's style, with the keyboard focus drawn plainly on
-// the focused slider, button or check box: a ring on the control's outer
-// edge, in a colour of the palette that stands out against the window, edged
-// outside by a line that stands out against the ring, so that the mark shows
-// whatever the style draws beneath it. Sizes, margins and everything else
-// come from the style it wraps, so no control moves or changes size.
+// the focused slider or button: a ring on the control's outer edge, in a
+// colour of the palette that stands out against the window, edged outside by
+// a line that stands out against the ring, so that the mark shows whatever
+// the style draws beneath it. A check box loses the style's own mark, and its
+// window rings it from outside with DrawFocusRing. Sizes, margins and
+// everything else come from the style it wraps, so no control moves or
+// changes size.
 #pragma once
 
 #include <QPalette>

@@ -1,5 +1,6 @@
 #include "focus_style.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -201,22 +202,56 @@ class FocusStyleTest : public QObject {
         }
     }
 
-    // The window paints the canvas's ring, so the window must be repainted
-    // as the canvas gains and loses the focus: what is on the screen shows.
-    void theCanvasRingComesAndGoesWithTheFocus() {
+    // The window paints the canvas's and Tails' rings, so the window must be
+    // repainted as either gains and loses the focus: what is on the screen
+    // shows.
+    void theWindowsRingsComeAndGoWithTheFocus_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Picture1") << "Picture1";
+        QTest::newRow("Check1") << "Check1";
+    }
+
+    void theWindowsRingsComeAndGoWithTheFocus() {
+        QFETCH(QString, control);
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QPoint ring = form.Picture1->geometry().topLeft() - QPoint(2, 2);
+        QWidget* ringed = Control(form, control);
+        const QPoint ring = ringed->geometry().topLeft() - QPoint(2, 2);
         const auto onScreen = [&] {
             QCoreApplication::processEvents();
             return form.screen()->grabWindow(form.winId()).toImage().pixel(ring);
         };
         const QRgb unfocused = onScreen();
-        form.Picture1->setFocus();
+        ringed->setFocus();
         QTRY_VERIFY(onScreen() != unfocused);
         form.cmdStartStop->setFocus();
         QTRY_COMPARE(onScreen(), unfocused);
+    }
+
+    // Tails' ring lies around its box: a caption fitted to the box may fill
+    // it from top to bottom, and a ring inside would hide the top of "Tails"
+    // and the edges of the indicator.
+    void tailsKeepsItsIndicatorAndCaptionWhenFocused_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("the desktop's font") << QApplication::font();
+        QTest::newRow("DejaVu Sans 12") << QFont("DejaVu Sans", 12);
+        QTest::newRow("Cantarell 11") << QFont("Cantarell", 11);
+        QTest::newRow("DejaVu Sans 16") << QFont("DejaVu Sans", 16);
+    }
+
+    void tailsKeepsItsIndicatorAndCaptionWhenFocused() {
+        QFETCH(QFont, font);
+        const QFont desktop = QApplication::font();
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const Renderings renderings = RenderAroundFocus(form, form.Check1);
+        QVERIFY(form.Check1->hasFocus());
+        const QRect box = form.Check1->geometry();
+        QCOMPARE(renderings.focused.copy(box), renderings.unfocused.copy(box));
     }
 
     // The canvas's ring lies around its frame: were it drawn inside, it

@@ -116,7 +116,9 @@ Form1::Form1(QWidget* parent)
     setTabOrder(cmdRemove, Check1);
     HScroll1->setFocus();
     ShowFocusClearly({HScroll1, cmdStartStop, cmdAdd, cmdRemove, Check1}, this);
-    Picture1->installEventFilter(this);
+    for (QWidget* control : RingedFromOutside()) {
+        control->installEventFilter(this);
+    }
 
     // What assistive technology reads out for each control, and tooltips
     // that tell sighted users the same. The canvas names itself. The slider's
@@ -197,23 +199,32 @@ void Form1::DescribeState() {
     cmdStartStop->setToolTip(startStop);
 }
 
-QRect Form1::CanvasRing() const {
-    return Picture1->geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth,
-                                         kFocusRingWidth);
+std::array<QWidget*, 2> Form1::RingedFromOutside() const {
+    return {Picture1, Check1};
+}
+
+QRect Form1::RingAround(const QWidget& control) {
+    return control.geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth,
+                                       kFocusRingWidth);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Picture1 &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        update(CanvasRing());
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        for (const QWidget* control : RingedFromOutside()) {
+            if (watched == control) {
+                update(RingAround(*control));
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void Form1::paintEvent(QPaintEvent*) {
-    if (Picture1->hasFocus()) {
-        QPainter painter(this);
-        DrawFocusRing(painter, CanvasRing(), Picture1->palette());
+    for (const QWidget* control : RingedFromOutside()) {
+        if (control->hasFocus()) {
+            QPainter painter(this);
+            DrawFocusRing(painter, RingAround(*control), control->palette());
+        }
     }
 }
 

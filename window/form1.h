@@ -47,9 +47,9 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    // Rings the canvas while it has the focus.
+    // Rings the canvas or Tails while it has the focus.
     void paintEvent(QPaintEvent* event) override;
-    // Repaints that ring as the canvas gains or loses the focus.
+    // Repaints those rings as either gains or loses the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private slots:
@@ -64,9 +64,11 @@ class Form1 : public QWidget {
     // Called at start-up and after each press or toggle, never from a tick:
     // a screen reader hears of what the user changed, not of every move.
     void DescribeState();
-    // The canvas's focus ring lies around its frame, in the window's margin:
-    // inside the frame lies the picture.
-    QRect CanvasRing() const;
+    // The controls ringed from outside, in the window's margin: inside the
+    // canvas's frame lies the picture, and Tails' caption may fill its box
+    // from top to bottom.
+    std::array<QWidget*, 2> RingedFromOutside() const;
+    static QRect RingAround(const QWidget& control);
 
     AnimationState state_;
     WindowTickHost host_;
