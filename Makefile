@@ -89,18 +89,16 @@ PREFIX ?= /usr/local
 
 # The time a reproducible build writes wherever it would write the current
 # one: Qt's resource compiler for each file it compiles into the program, and
-# CPack for every file in the package. Unless one is given, it is the time of
-# the package's changelog entry, the release date in NEWS.md, as
-# dpkg-buildpackage takes it.
-WITH_EPOCH = epoch="$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog \
-	-l build/package/debian/changelog.Debian -S Timestamp)}" && SOURCE_DATE_EPOCH=$$epoch
+# CPack for every file in the package. Unless one is given, it is the release
+# date in NEWS.md, which configuring the build folder $(1) wrote down.
+with-epoch = epoch="$${SOURCE_DATE_EPOCH:-$$(cat $(1)/source-date-epoch)}" && SOURCE_DATE_EPOCH=$$epoch
 
 package-build:
 	$(DEPS) build package
 	$(CMAKE) --preset package \
 		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	$(WITH_EPOCH) $(CMAKE) --build --preset package
+	$(call with-epoch,build/package) $(CMAKE) --build --preset package
 
 # Installs under $(DESTDIR)$(PREFIX); install_manifest.txt lists what it put there.
 install: package-build
@@ -115,7 +113,7 @@ uninstall:
 # is set to the usual one.
 package: package-build
 	rm -f build/package/driftdots_*.deb
-	umask 0022 && $(WITH_EPOCH) cpack --preset package
+	umask 0022 && $(call with-epoch,build/package) cpack --preset package
 
 # lintian on the package, its contents against the install rules, and a
 # second build from a copy elsewhere that must give the same bytes.
@@ -128,15 +126,13 @@ test-package: package
 # packages, build/driftdots-<version>-win64.zip and .exe. Every file in them
 # carries the release date's time, as in the Debian package; a zip records
 # local times, so CPack runs in UTC.
-WINDOWS_EPOCH = epoch="$${SOURCE_DATE_EPOCH:-$$(cat build/windows/source-date-epoch)}" && \
-	SOURCE_DATE_EPOCH=$$epoch
 
 windows:
 	$(DEPS) build windows
 	qt="$$(scripts/build-qt-windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt"
-	$(WINDOWS_EPOCH) $(CMAKE) --build --preset windows
+	$(call with-epoch,build/windows) $(CMAKE) --build --preset windows
 	rm -f build/windows/driftdots-*-win64.* build/driftdots-*-win64.*
-	umask 0022 && $(WINDOWS_EPOCH) TZ=UTC cpack --preset windows
+	umask 0022 && $(call with-epoch,build/windows) TZ=UTC cpack --preset windows
 	cp build/windows/driftdots-*-win64.zip build/windows/driftdots-*-win64.exe build/
 
 # Under Wine, on a private X server with fresh Wine prefixes: the model and

@@ -56,14 +56,6 @@ install(FILES ${GCC_RUNTIME_COPYRIGHT} RENAME GCC-runtime-copyright.txt
 install(FILES ${MINGW_COPYRIGHT} RENAME mingw-w64-winpthreads-copyright.txt
     DESTINATION ${_licences} COMPONENT runtime)
 
-# The time every packaged file carries, unless SOURCE_DATE_EPOCH gives one:
-# the release date, as the Debian package's changelog entry has it. Make
-# reads it from here before building, since Qt's resource compiler writes it
-# into the program.
-execute_process(COMMAND date -u -d ${DRIFTDOTS_RELEASE_DATE} +%s
-    OUTPUT_VARIABLE _release_epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-file(WRITE ${CMAKE_BINARY_DIR}/source-date-epoch "${_release_epoch}\n")
-
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "${DRIFTDOTS_VENDOR}")
