@@ -66,7 +66,7 @@ soak:
 # The window tests under memcheck on the debug build: any invalid access, use
 # of an uninitialised value or definite leak fails it. Nothing is suppressed.
 VALGRIND_TESTS = form1_test dot_stamp_test canvas_test event_storm_test accessibility_test \
-	focus_style_test
+	focus_style_test fitted_caption_test
 VALGRIND_STORM_ACTIONS ?= 1000
 
 valgrind:
