@@ -60,12 +60,9 @@ FocusStyle::FocusStyle(const QString& baseStyleKey) : QProxyStyle(baseStyleKey) 
 
 void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
-    if ((element != CE_PushButton && element != CE_CheckBox) || !(option->state & State_HasFocus)) {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        return;
-    }
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    if (button == nullptr) {
+    if ((element != CE_PushButton && element != CE_CheckBox) || button == nullptr ||
+        !(option->state & State_HasFocus)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
