@@ -7,8 +7,10 @@ set -euo pipefail
 program=${1:?usage: measure_desktop.sh path/to/driftdots}
 seconds=${SECONDS_PER_PHASE:-10}
 
+# -noreset: an X server resets whenever its last client leaves, and one
+# connecting just then, the window manager or the program, is refused.
 if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$0" "$@"
 fi
 
 cpu_ns() {  # CPU time of every thread of process $1, in nanoseconds

@@ -6,8 +6,10 @@
 # exit code 0.
 set -euo pipefail
 
+# -noreset: an X server resets whenever its last client leaves, and one
+# connecting just then, the window manager or the program, is refused.
 if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$0" "$@"
 fi
 
 stage=$1 id=$2
@@ -20,10 +22,12 @@ wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
 # The window manager must be up before the window maps, or it neither frames
 # nor focuses it, and Alt+F4 would reach nobody who closes windows.
+wm_up=no
 for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=yes; break; }
     sleep 0.05
 done
+[ $wm_up = yes ] || fail "the window manager did not start"
 
 QT_QPA_PLATFORM=xcb "$stage/usr/bin/driftdots" &
 app=$!

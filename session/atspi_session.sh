@@ -16,7 +16,7 @@ source "$(dirname "$0")/wait_for.sh"
 
 if [ "${1:-}" != --in-session ]; then
     [ $# -gt 0 ] || die "usage: $0 COMMAND [ARGUMENT...]"
-    for tool in Xvfb openbox dbus-run-session dbus-send; do
+    for tool in Xvfb openbox xprop dbus-run-session dbus-send; do
         command -v "$tool" >/dev/null || die "$tool is missing"
     done
 
@@ -43,7 +43,9 @@ if [ "${1:-}" != --in-session ]; then
     unset WAYLAND_DISPLAY
 
     # -displayfd picks a free display itself, so parallel runs cannot collide.
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" \
+    # -noreset: an X server resets whenever its last client leaves, and a
+    # client connecting just then, the window manager or the program, fails.
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$scratch/display" \
         2>"$scratch/xvfb.log" &
     xvfb=$!
     has_display() {
@@ -79,6 +81,12 @@ trap cleanup EXIT
 
 openbox >/dev/null 2>&1 &
 started+=("$!")
+# Up before any window maps, so that windows are framed and can be activated.
+window_manager_runs() {
+    kill -0 "${started[0]}" 2>/dev/null || die "openbox failed to start"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_for 10 "the window manager" window_manager_runs
 
 "$launcher" --launch-immediately &
 started+=("$!")

@@ -19,8 +19,10 @@ installer=$(realpath "${3:?}")
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 
+# -noreset: an X server resets whenever its last client leaves, and one
+# connecting just then, the window manager or the program, is refused.
 if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
+    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -noreset" "$0" "$@"
 fi
 
 wine=/usr/lib/wine/wine64
@@ -76,10 +78,12 @@ trap finish EXIT
 openbox >/dev/null 2>&1 &
 wm=$!
 # The window manager must be up before a window maps, or it gets no frame.
+wm_up=no
 for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=yes; break; }
     sleep 0.05
 done
+[ $wm_up = yes ] || give_up "the window manager did not start"
 
 new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
     "$wineserver" -k 2>/dev/null || true
