@@ -85,11 +85,17 @@ for _ in $(seq 100); do
 done
 [ $wm_up = yes ] || give_up "the window manager did not start"
 
-new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
+# The server of a prefix ends a moment after -k; one still ending would take
+# the next prefix's first program with it.
+stop_wineserver() {
     "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+}
+
+new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
+    stop_wineserver
     export WINEPREFIX=$scratch/$1
-    "$wine" wineboot -i >/dev/null 2>&1 || give_up "wineboot could not set up $WINEPREFIX"
-    "$wineserver" -w
+    "$here/wine-run.sh" --setup || give_up "no Wine prefix at $WINEPREFIX"
     # Wine's own versions of Windows' fonts (Tahoma, MS Sans Serif, ...),
     # which Debian's Wine does not load from where it installs them.
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -100,10 +106,12 @@ windows_path() { echo "Z:${1//\//\\}"; }
 # --- 1. the suites ---------------------------------------------------------
 echo "test-windows: the model and window suites"
 suite_prefix=$build/wine-prefix
-WINEPREFIX=$suite_prefix "$wineserver" -k 2>/dev/null || true
+WINEPREFIX=$suite_prefix stop_wineserver
 rm -rf "$suite_prefix" "$suite_prefix.lock"
+# Set up before ctest, whose listing of the model's tests has a time limit.
+WINEPREFIX=$suite_prefix "$here/wine-run.sh" --setup || give_up "no Wine prefix at $suite_prefix"
 check "ctest --preset windows" bash -c "cd '$source_dir' && ctest --preset windows"
-WINEPREFIX=$suite_prefix "$wineserver" -k 2>/dev/null || true
+WINEPREFIX=$suite_prefix stop_wineserver
 
 # --- 2. the program file ---------------------------------------------------
 check "driftdots.exe is a GUI program with its icon at 16, 24, 32, 48 and 256 px and version $version" \

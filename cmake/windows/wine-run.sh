@@ -4,12 +4,16 @@
 # named by WINEPREFIX the first time it is used.
 #
 #   wine-run.sh [--dll-dir=DIR]... PROGRAM.exe [ARGUMENT...]
+#   wine-run.sh --setup
 #
 # Each DIR is a host folder of DLLs the program loads (Qt's, the MinGW
 # runtime), so that it runs from the build tree, before they are copied
-# beside it.
+# beside it. --setup only sets up the prefix, so that a caller can do it
+# outside the time limits of what runs in it.
 set -euo pipefail
 
+setup_only=no
+[ "${1:-}" = --setup ] && setup_only=yes
 dll_path=
 while [[ ${1:-} == --dll-dir=* ]]; do
     dir=${1#--dll-dir=}
@@ -43,13 +47,18 @@ if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
     exec 9>"$WINEPREFIX.lock"
     flock 9
     if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
-        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" "$wine" wineboot -i >/dev/null 2>&1 ||
-            { echo "wine-run.sh: wineboot could not set up $WINEPREFIX" >&2; exit 1; }
+        log=$WINEPREFIX.wineboot.log
+        if ! WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" "$wine" wineboot -i >"$log" 2>&1; then
+            echo "wine-run.sh: wineboot could not set up $WINEPREFIX; it said (also in $log):" >&2
+            sed 's/^/    /' "$log" >&2
+            exit 1
+        fi
         /usr/lib/wine/wineserver -w
         touch "$WINEPREFIX/.driftdots-ready"
     fi
     exec 9>&-
 fi
+[ $setup_only = no ] || exit 0
 
 # A wine server that has seen no program for 3 s shuts down, and a program
 # that connects just then fails ("recvmsg: Connection reset by peer"). One
