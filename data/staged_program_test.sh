@@ -60,6 +60,12 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 if kill -0 $app 2>/dev/null; then
+    # What it was doing, to tell a close that never came from an exit that hangs.
+    echo "windows titled Form1: $(xdotool search --name '^Form1$' 2>/dev/null | xargs)" >&2
+    echo "active window: $(xdotool getactivewindow 2>/dev/null)" >&2
+    if command -v gdb >/dev/null; then
+        gdb -batch -p $app -ex 'thread apply all bt 12' 2>&1 | grep -E '^(Thread|#)' >&2 || true
+    fi
     kill $app
     fail "the program is still running after Alt+F4"
 fi
