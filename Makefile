@@ -7,13 +7,13 @@ CTEST ?= ctest
 DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
-	package-build install uninstall package test-package windows test-windows
+	package-build install uninstall package test-package windows test-windows test-fresh
 
 all: build
 
 # Every set, for working on any part.
 deps:
-	$(DEPS) build model test package bench valgrind screenshot format windows
+	$(DEPS) make build model test package bench valgrind screenshot format windows fresh
 
 # The release configuration without its benchmarks, so that building and
 # running need no Google Benchmark.
@@ -100,9 +100,17 @@ package-build:
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(call with-epoch,build/package) $(CMAKE) --build --preset package
 
-# Installs under $(DESTDIR)$(PREFIX); install_manifest.txt lists what it put there.
-install: package-build
+# Installs under $(DESTDIR)$(PREFIX); install_manifest.txt lists what it put
+# there. Run as root (sudo make install) in a clone that is someone else's,
+# it builds as that owner, and the manifest is theirs: a build folder left to
+# root would refuse the owner's next build.
+owner := $(shell stat -c %U .)
+as-owner = $(if $(filter root,$(shell id -un)),$(if $(filter-out root,$(owner)),runuser -u $(owner) --))
+
+install:
+	$(as-owner) $(MAKE) --no-print-directory package-build
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install build/package --prefix "$(PREFIX)"
+	chown --reference=build/package build/package/install_manifest.txt
 
 # Removes exactly what the last `make install` put there, from its manifest.
 uninstall:
@@ -140,6 +148,12 @@ windows:
 test-windows: windows
 	cmake/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe
 	cmake/windows/reproducible_test.sh build/windows
+
+# The README's quick start on a fresh Debian 12 (scripts/test-fresh), which
+# needs root to make its chroot.
+test-fresh:
+	$(DEPS) fresh
+	$(if $(filter 0,$(shell id -u)),,sudo) scripts/test-fresh build/test-fresh
 
 screenshot:
 	$(DEPS) build screenshot
