@@ -1,14 +1,18 @@
-// FittedCaption: a push button or check box whose caption always shows whole
-// inside its fixed box. Where the desktop's font is too wide for the room the
-// style gives the caption, the caption is drawn in the same family at the
-// largest size that fits; where it fits, in the desktop's font itself. The
-// control's own font stays the desktop's, so every change of it, however
-// made, is followed at the next paint.
+// FittedCaption: a push button, check box or label whose caption always
+// shows whole inside its fixed box. Where the control's font is too wide for
+// the room its caption has, the caption is drawn in the same family at the
+// largest size that fits (or in the next family, where the first cannot be
+// made smaller); where it fits, in the font itself. The control's own font
+// stays as it was set, so every change of it, however made, is followed at
+// the next paint. The fitting waits for that paint, so that a window is shown
+// before its fonts are looked up, as with plain Qt controls.
 #pragma once
 
 #include <QCheckBox>
 #include <QFont>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRect>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -29,16 +33,21 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
                    Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 inline constexpr double kCaptionFitStep = 0.25;
 
-template <class Button>
-class FittedCaption : public Button {
+template <class Control>
+class FittedCaption : public Control {
   public:
-    using Button::Button;
+    using Control::Control;
 
-    // Where the style draws the caption.
+    // Where the caption is drawn: the room the style gives a button's, a
+    // label's contents.
     QRect CaptionRoom() const {
-        QStyleOptionButton option;
-        this->initStyleOption(&option);
-        return this->style()->subElementRect(kContents, &option, this);
+        if constexpr (kLabel) {
+            return this->contentsRect();
+        } else {
+            QStyleOptionButton option;
+            this->initStyleOption(&option);
+            return this->style()->subElementRect(kContents, &option, this);
+        }
     }
 
     // The font the caption is drawn in.
@@ -48,34 +57,60 @@ class FittedCaption : public Button {
             fittedFrom_ = this->font();
             fittedTo_ = room;
             fittedText_ = this->text();
-            // Strokes on a button's outermost pixels read as cut off by its frame.
-            fitted_ = FontThatFits(fittedFrom_, fittedText_, room, kAlignment,
-                                   this->rect().adjusted(1, 1, -1, -1), *this);
+            fitted_ = FontThatFits(fittedFrom_, fittedText_, room, Alignment(), Inked(), *this);
         }
         return fitted_;
     }
 
   protected:
-    // As the button's own paintEvent, with the caption's font.
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        this->initStyleOption(&option);
+    // As the control's own paintEvent, with the caption's font.
+    void paintEvent(QPaintEvent* event) override {
         const QFont font = CaptionFont();
-        painter.setFont(font);
-        option.fontMetrics = QFontMetrics(font, this);
-        painter.drawControl(kControl, option);
+        if constexpr (kLabel) {
+            // A label of plain text, without frame, margin or mnemonic, as
+            // QLabel draws one.
+            QPainter painter(this);
+            painter.setFont(font);
+            this->style()->drawItemText(&painter, CaptionRoom(), static_cast<int>(Alignment()),
+                                        this->palette(), this->isEnabled(), this->text(),
+                                        this->foregroundRole());
+            Q_UNUSED(event);
+        } else {
+            QStylePainter painter(this);
+            QStyleOptionButton option;
+            this->initStyleOption(&option);
+            painter.setFont(font);
+            option.fontMetrics = QFontMetrics(font, this);
+            painter.drawControl(kControl, option);
+        }
     }
 
   private:
-    static constexpr bool kCheckBox = std::is_base_of_v<QCheckBox, Button>;
+    static constexpr bool kLabel = std::is_base_of_v<QLabel, Control>;
+    static constexpr bool kCheckBox = std::is_base_of_v<QCheckBox, Control>;
     static constexpr QStyle::SubElement kContents =
         kCheckBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
     static constexpr QStyle::ControlElement kControl =
         kCheckBox ? QStyle::CE_CheckBox : QStyle::CE_PushButton;
-    // As Qt's styles align these captions in their room.
-    static constexpr Qt::Alignment kAlignment =
-        (kCheckBox ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+
+    // As Qt's styles align these captions in their room; a label as it is set.
+    Qt::Alignment Alignment() const {
+        if constexpr (kLabel) {
+            return QStyle::visualAlignment(this->layoutDirection(), this->alignment());
+        } else {
+            return (kCheckBox ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+        }
+    }
+
+    // Where strokes show whole: strokes on a button's outermost pixels read
+    // as cut off by its frame; a label has none.
+    QRect Inked() const {
+        if constexpr (kLabel) {
+            return this->rect();
+        } else {
+            return this->rect().adjusted(1, 1, -1, -1);
+        }
+    }
 
     mutable QFont fittedFrom_;
     mutable QRect fittedTo_;

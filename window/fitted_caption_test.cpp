@@ -68,9 +68,9 @@ bool Fits(const QFont& font, QAbstractButton* like) {
            DrawnWhole(plain.get());
 }
 
-// The ink of label's caption drawn without any clipping: in its font and
+// The ink of label's caption drawn in font without any clipping: in its
 // alignment, in its box, on a picture with room all round.
-QRect UnclippedInk(const QLabel* label) {
+QRect UnclippedInk(const QLabel* label, const QFont& font) {
     const int margin = label->height();
     const qreal ratio = label->devicePixelRatioF();
     QImage picture((QSizeF(label->size() + QSize(2 * margin, 2 * margin)) * ratio).toSize(),
@@ -78,7 +78,7 @@ QRect UnclippedInk(const QLabel* label) {
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    painter.setFont(label->font());
+    painter.setFont(font);
     painter.drawText(label->contentsRect().translated(margin, margin),
                      static_cast<int>(label->alignment()), label->text());
     painter.end();
@@ -168,27 +168,27 @@ class FittedCaptionTest : public QObject {
         QFETCH(QString, family);
         QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family + " is not installed"));
         Form1 form;
-        for (QLabel* label : form.Label1) {
+        for (auto* label : form.Label1) {
             QFont bold(family);
             bold.setPixelSize(11);
             bold.setWeight(QFont::Bold);
             label->setFont(bold);
             const bool fitsAsItIs =
-                label->rect().contains(UnclippedInk(label)) &&
+                label->rect().contains(UnclippedInk(label, bold)) &&
                 QFontMetricsF(bold, label).horizontalAdvance(label->text()) <= label->width();
-            label->setFont(driftdots::FontThatFits(bold, label->text(), label->contentsRect(),
-                                                   label->alignment(), label->rect(), *label));
-            const QRect ink = UnclippedInk(label);
+            const QFont used = label->CaptionFont();
+            const QRect ink = UnclippedInk(label, used);
             QVERIFY2(label->rect().contains(ink), qPrintable(label->text()));
             QCOMPARE(Ink(label), ink);
-            QCOMPARE(label->font() == bold, fitsAsItIs);
+            QCOMPARE(used == bold, fitsAsItIs);
+            QCOMPARE(label->font(), bold);
         }
         // As the window sets them.
         Form1 designed;
-        for (QLabel* label : designed.Label1) {
-            QCOMPARE(Ink(label), UnclippedInk(label));
-            QVERIFY(QFontMetricsF(label->font(), label).horizontalAdvance(label->text()) <=
-                    label->width());
+        for (auto* label : designed.Label1) {
+            const QFont used = label->CaptionFont();
+            QCOMPARE(Ink(label), UnclippedInk(label, used));
+            QVERIFY(QFontMetricsF(used, label).horizontalAdvance(label->text()) <= label->width());
         }
     }
 

@@ -67,8 +67,10 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent),
       HScroll1(Place(new SpeedSlider(this), Twips(0, 0, 3495, 255))),
       Picture1(new Canvas(Twips(120, 600, 6255, 3375), this)),
-      Label1{Place(new QLabel(QStringLiteral("Fast"), this), Twips(0, 240, 375, 195)),
-             Place(new QLabel(QStringLiteral("Slow"), this), Twips(3075, 240, 420, 195))},
+      Label1{
+          Place(new FittedCaption<QLabel>(QStringLiteral("Fast"), this), Twips(0, 240, 375, 195)),
+          Place(new FittedCaption<QLabel>(QStringLiteral("Slow"), this),
+                Twips(3075, 240, 420, 195))},
       cmdStartStop(Place(new FittedCaption<CommandButton>(QStringLiteral("Start/Stop"), this),
                          Twips(3600, 0, 975, 375))),
       cmdAdd(Place(new CommandButton(QStringLiteral("+"), this), Twips(4560, 120, 375, 255))),
@@ -89,18 +91,14 @@ Form1::Form1(QWidget* parent)
     HScroll1->setPageStep(50);
     HScroll1->setValue(250);
 
+    // Each box was sized to its caption in the designed font; a wider family
+    // standing in for it, such as Wine's, is drawn smaller to stay whole.
     const QFont bold = BoldCaptionFont();
     for (QLabel* label : Label1) {
         label->setFont(bold);
     }
     Label1[1]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Each box was sized to its caption in the designed font; a wider family
-    // standing in for it, such as Wine's, is drawn smaller to stay whole.
-    for (QLabel* label : Label1) {
-        label->setFont(FontThatFits(bold, label->text(), label->contentsRect(), label->alignment(),
-                                    label->rect(), *label));
-    }
     cmdAdd->setFont(bold);
     cmdRemove->setFont(bold);
 

@@ -32,7 +32,7 @@ class Form1 : public QWidget {
     // owns them through Qt's parent links.
     SpeedSlider* const HScroll1;
     Canvas* const Picture1;
-    const std::array<QLabel*, 2> Label1;  // 0 "Fast", 1 "Slow"
+    const std::array<FittedCaption<QLabel>*, 2> Label1;  // 0 "Fast", 1 "Slow"
     FittedCaption<CommandButton>* const cmdStartStop;
     CommandButton* const cmdAdd;
     CommandButton* const cmdRemove;
