@@ -20,10 +20,13 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads these plugins at run time, where shlibdeps cannot see them: the
-# SVG image plugin draws the window icon's pictures; the Wayland platform lets
-# it run natively there (without it, Qt falls back to XWayland).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+# What shlibdeps cannot see. The captions are drawn in the desktop's
+# sans-serif, which must be a proportional face: where the Liberation fonts are
+# the only ones, fontconfig makes it Liberation Mono, and Qt's own dependencies
+# accept those in place of Debian's default, DejaVu. Qt loads the Wayland
+# platform at run time; it lets the program run natively there (without it, Qt
+# falls back to XWayland).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

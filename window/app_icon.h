@@ -1,5 +1,6 @@
 // The window icon: at each small size the picture drawn for it on its pixel
-// grid, at the larger sizes window managers ask for the scalable picture.
+// grid, at the larger sizes window managers ask for the scalable picture,
+// each rendered at build time.
 #pragma once
 
 #include <QIcon>

@@ -1,0 +1,28 @@
+# The window icon's pictures as PNG files, rendered from data/'s SVG files at
+# build time: each size drawn on its own pixel grid from the picture drawn for
+# it, every other from the scalable one.
+#
+#   driftdots_icon_pictures(DIR OUTPUTS SIZE...)
+#
+# renders DIR/driftdots-<SIZE>.png for each SIZE and sets OUTPUTS to their
+# paths.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+
+function(driftdots_icon_pictures dir outputs)
+    file(MAKE_DIRECTORY ${dir})
+    set(pngs)
+    foreach(size ${ARGN})
+        if(size IN_LIST DRIFTDOTS_ICON_SIZES)
+            set(svg ${PROJECT_SOURCE_DIR}/data/driftdots-${size}.svg)
+        else()
+            set(svg ${PROJECT_SOURCE_DIR}/data/driftdots.svg)
+        endif()
+        set(png ${dir}/driftdots-${size}.png)
+        add_custom_command(OUTPUT ${png}
+            COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${svg}
+            DEPENDS ${svg}
+            COMMENT "Rendering the window icon's ${size} px picture")
+        list(APPEND pngs ${png})
+    endforeach()
+    set(${outputs} ${pngs} PARENT_SCOPE)
+endfunction()
