@@ -1,0 +1,100 @@
+"""Times the launch of programs, interleaved, on the X server in DISPLAY:
+from starting each to its window "Form1" drawn whole, that is, to the first
+moment its pixels are those it settles on (read back from the X server every
+millisecond or so). The first launch of each only takes that picture, and
+warms the caches the others find warm. Prints each program's median and range
+and the ratio of each median to the last program's, the yardstick.
+
+    measure_launch.py ROUNDS NAME=COMMAND... NAME=COMMAND
+
+COMMAND is split on spaces: a program and its arguments, such as
+"wine64 driftdots.exe".
+"""
+
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+from Xlib import X, display
+
+
+def find_window(disp, title):
+    """The viewable window titled `title` (a client, under its frame), or None."""
+    stack = [disp.screen().root]
+    while stack:
+        window = stack.pop()
+        try:
+            if window.get_wm_name() == title and window.get_attributes().map_state == X.IsViewable:
+                return window
+            stack.extend(window.query_tree().children)
+        except Exception:  # a window that went away while walked
+            continue
+    return None
+
+
+def pixels(window):
+    geometry = window.get_geometry()
+    return window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF).data
+
+
+def launch(command, settled=None, timeout=30.0):
+    """Starts command; returns (seconds to drawn, the picture it settled on)."""
+    disp = display.Display()
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    try:
+        window = None
+        while window is None:
+            if time.perf_counter() - start > timeout or process.poll() is not None:
+                raise RuntimeError(f"{' '.join(command)}: no window Form1")
+            window = find_window(disp, "Form1")
+        if settled is None:
+            time.sleep(1.5)
+            return None, pixels(window)
+        while True:
+            try:
+                picture = pixels(window)
+            except Exception:  # not yet readable
+                picture = None
+            now = time.perf_counter()
+            if picture == settled:
+                return now - start, settled
+            if now - start > timeout:
+                raise RuntimeError(f"{' '.join(command)}: never drew what it settled on")
+    finally:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait()
+        # Until it is gone, the next launch could find this window.
+        while find_window(disp, "Form1") is not None:
+            time.sleep(0.01)
+        disp.close()
+
+
+def main():
+    rounds = int(sys.argv[1])
+    programs = [arg.split("=", 1) for arg in sys.argv[2:]]
+    settled = {}
+    times = {name: [] for name, _ in programs}
+    for name, command in programs:
+        _, settled[name] = launch(command.split())
+    for _ in range(rounds):
+        for name, command in programs:
+            seconds, _ = launch(command.split(), settled[name])
+            times[name].append(seconds * 1000)
+    medians = {}
+    for name, _ in programs:
+        values = times[name]
+        medians[name] = statistics.median(values)
+        print(f"launch to drawn window, {name}: median {medians[name]:.1f} ms "
+              f"(range {min(values):.1f}-{max(values):.1f} ms over {len(values)} launches)")
+    yardstick = programs[-1][0]
+    for name, _ in programs[:-1]:
+        print(f"launch ratio {name} / {yardstick}: {medians[name] / medians[yardstick]:.2f}")
+
+
+if __name__ == "__main__":
+    main()
