@@ -7,7 +7,7 @@ CTEST ?= ctest
 DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
-	package-build install uninstall package test-package windows test-windows test-fresh
+	package-build install uninstall package test-package windows test-windows test-fresh bench-windows
 
 all: build
 
@@ -180,5 +180,13 @@ bench:
 		--benchmark_filter='BM_AnimationTick/1000000$$' --benchmark_min_time=0.01 \
 		--benchmark_format=json 2>/dev/null | grep '"table_MB"' \
 		| awk '{ printf "memory for 1,000,000 dots in a fresh process: %.1f MB\n", $$2 }'
-	$(CMAKE) --build --preset release --target driftdots
-	bench/measure_desktop.sh build/release/driftdots
+	$(CMAKE) --build --preset release --target driftdots driftdots-plain-form
+	bench/measure_desktop.sh build/release/driftdots build/release/driftdots-plain-form
+
+# The desktop measurements under Wine: the program from the zip beside the
+# plain form cross-built the same way.
+bench-windows: windows
+	$(DEPS) bench
+	qt="$$(scripts/build-qt-windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt" -DDRIFTDOTS_BENCH=ON
+	$(CMAKE) --build --preset windows --target driftdots-plain-form
+	bench/measure_windows.sh build/driftdots-*-win64.zip build/windows/driftdots-plain-form.exe

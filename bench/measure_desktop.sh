@@ -1,49 +1,107 @@
 #!/usr/bin/env bash
-# Measures the real program on a real X server: the time from launch to a
-# visible window, and the CPU it uses over 10 s stopped and 10 s running at the
-# default interval. CPU time comes from the scheduler's per-thread counters.
+# Measures the real program on a real X server with a window manager, beside
+# the plain Qt form of the same controls (driftdots-plain-form):
+#   - launch to a window drawn whole, the two interleaved, and their ratio;
+#   - the program's CPU over SECONDS_PER_PHASE (10) s stopped, and running at
+#     250 ms (the default) and at 50 ms with the dots it started with;
+#   - at 50 ms, against the plain form animating three dots at 50 ms, the
+#     same visible work, and their ratio.
+# CPU time comes from the scheduler's per-thread counters. With a RUNNER
+# (Wine's loader), each program is started through it, and the wine server's
+# CPU, which every Windows program's messages and timers go through, is
+# counted with each program's.
+#
+#   measure_desktop.sh PROGRAM PLAIN_FORM [RUNNER]
 set -euo pipefail
 
-program=${1:?usage: measure_desktop.sh path/to/driftdots}
+program=${1:?usage: measure_desktop.sh PROGRAM PLAIN_FORM [RUNNER]}
+plain=${2:?usage: measure_desktop.sh PROGRAM PLAIN_FORM [RUNNER]}
+runner=${3:-}
 seconds=${SECONDS_PER_PHASE:-10}
+here=$(cd "$(dirname "$0")" && pwd)
 
 # -noreset: an X server resets whenever its last client leaves, and one
 # connecting just then, the window manager or the program, is refused.
 if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$0" "$@"
+    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96 -noreset" "$0" "$@"
 fi
+export QT_QPA_PLATFORM=xcb
 
-cpu_ns() {  # CPU time of every thread of process $1, in nanoseconds
+openbox >/dev/null 2>&1 &
+wm=$!
+app=
+trap 'kill $app $wm 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+/usr/bin/python3 "$here/measure_launch.py" "${LAUNCHES:-20}" \
+    "driftdots=${runner:+$runner }$program" "plain=${runner:+$runner }$plain"
+
+cpu_ns() {  # CPU time of every thread of the processes given, in nanoseconds
     local total=0 run
-    for stat in /proc/"$1"/task/*/schedstat; do
-        read -r run _ <"$stat" && total=$((total + run))
+    for pid in "$@"; do
+        for stat in /proc/"$pid"/task/*/schedstat; do
+            read -r run _ <"$stat" 2>/dev/null && total=$((total + run))
+        done
     done
     echo $total
 }
 
-now_ns() { date +%s%N; }
-
-start=$(now_ns)
-QT_QPA_PLATFORM=xcb "$program" &
-app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
-until window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) &&
-    [ -n "$window" ]; do
-    :
-done
-shown=$(now_ns)
-echo "time to window: $(((shown - start) / 1000000)) ms"
-
-sleep 1
-measure() {  # prints the CPU share over $seconds as a percentage
-    local before after
-    before=$(cpu_ns $app)
-    sleep "$seconds"
-    after=$(cpu_ns $app)
-    awk -v ns=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.3f %%\n", ns / (s * 1e7) }'
+counted() {  # the processes whose CPU is counted: the program, and its prefix's Wine server
+    echo "$app"
+    [ -n "$runner" ] || return 0
+    # The server works in a folder named after the prefix's device and inode.
+    local key pid
+    key=$(printf 'server-%x-%x' $(stat -c '%d %i' "${WINEPREFIX:?a Wine runner needs WINEPREFIX}"))
+    for pid in $(pgrep -u "$(id -u)" '^wineserver'); do
+        [[ $(readlink "/proc/$pid/cwd") == */$key ]] && echo "$pid"
+    done
+    return 0
 }
-echo "CPU stopped over ${seconds} s: $(measure)"
 
+measure() {  # the CPU share over $seconds, as a percentage
+    local before after
+    read -r -a pids <<<"$(counted | xargs)"
+    before=$(cpu_ns "${pids[@]}")
+    sleep "$seconds"
+    after=$(cpu_ns "${pids[@]}")
+    awk -v ns=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.3f\n", ns / (s * 1e7) }'
+}
+
+start() {  # start COMMAND...: runs it, waits for its window, sets app and window
+    "$@" >/dev/null 2>&1 &
+    app=$!
+    window=
+    until [ -n "$window" ]; do
+        window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+    done
+    sleep 1
+}
+
+stop() {
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+    while xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1; do sleep 0.05; done
+}
+
+start ${runner:+$runner} "$program"
+echo "CPU stopped over ${seconds} s: $(measure) %"
+# Start/Stop, in the window's own pixels.
 xdotool mousemove --window "$window" 272 12 click 1
 sleep 1
-echo "CPU running at 250 ms over ${seconds} s: $(measure)"
+echo "CPU running at 250 ms over ${seconds} s: $(measure) %"
+# A click in the slider's track, just right of its left arrow, gives it the
+# focus and a page towards 50 ms; Home takes it the rest of the way.
+xdotool mousemove --window "$window" 24 8 click 1 key Home
+sleep 1
+running=$(measure)
+echo "CPU running at 50 ms over ${seconds} s: $running %"
+stop
+
+start ${runner:+$runner} "$plain" --animate 50
+bare=$(measure)
+echo "CPU of the plain form animating at 50 ms over ${seconds} s: $bare %"
+stop
+awk -v a="$running" -v b="$bare" 'BEGIN { printf "CPU ratio at 50 ms, driftdots / plain: %.2f\n", a / b }'

@@ -71,7 +71,6 @@ class BareCanvas : public QFrame {
     void Tick() {
         picture_.fill(palette().color(backgroundRole()));
         QPainter painter(&picture_);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         for (Dot& dot : dots_) {
             dot.x += dot.dx;
@@ -83,7 +82,7 @@ class BareCanvas : public QFrame {
                 dot.dy = -dot.dy;
             }
             painter.setBrush(dot.colour);
-            painter.drawEllipse(QPointF(dot.x, dot.y), 4.0, 4.0);
+            painter.drawEllipse(QRect(dot.x - 4, dot.y - 4, 8, 8));
         }
         painter.end();
         repaint(contentsRect());
