@@ -7,13 +7,14 @@ CTEST ?= ctest
 DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
-	package-build install uninstall package test-package windows test-windows test-fresh bench-windows
+	package-build install uninstall package test-package windows test-windows test-fresh \
+	bench-windows package-arm64 test-package-arm64 test-arm64
 
 all: build
 
 # Every set, for working on any part.
 deps:
-	$(DEPS) make build model test package bench valgrind screenshot format windows fresh
+	$(DEPS) make build model test package bench valgrind screenshot format windows fresh arm64
 
 # The release configuration without its benchmarks, so that building and
 # running need no Google Benchmark.
@@ -118,16 +119,51 @@ uninstall:
 
 # The Debian package, build/package/driftdots_<version>_<arch>.deb. CPack
 # gives the archive's members the permissions its umask leaves, so the umask
-# is set to the usual one.
+# is set to the usual one. The arm64 package may sit beside it.
 package: package-build
-	rm -f build/package/driftdots_*.deb
+	rm -f build/package/driftdots_*_$$(cat build/package/debian-architecture).deb
 	umask 0022 && $(call with-epoch,build/package) cpack --preset package
 
 # lintian on the package, its contents against the install rules, and a
 # second build from a copy elsewhere that must give the same bytes.
 test-package: package
 	cmake/debian/package_test.sh build/package
-	cmake/debian/reproducible_test.sh build/package
+	cmake/debian/reproducible_test.sh build/package package
+
+# arm64, cross-built with Debian's cross compilers against the arm64 Qt that
+# multiarch installs beside the machine's own (scripts/install-deps arm64),
+# and tested under qemu-user. The package is built in build/package-arm64, as
+# `make package` builds its own, with the hardening flags dpkg-buildflags
+# gives for arm64, and then put beside the amd64 one:
+# build/package/driftdots_<version>_arm64.deb.
+ARM64_BUILDFLAGS = DEB_HOST_ARCH=arm64 $(BUILDFLAGS)
+
+package-arm64:
+	$(DEPS) build package arm64
+	$(CMAKE) --preset package-arm64 \
+		-DCMAKE_CXX_FLAGS="$$($(ARM64_BUILDFLAGS) CPPFLAGS) $$($(ARM64_BUILDFLAGS) CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(ARM64_BUILDFLAGS) LDFLAGS)"
+	$(call with-epoch,build/package-arm64) $(CMAKE) --build --preset package-arm64
+	rm -f build/package-arm64/driftdots_*.deb build/package/driftdots_*_arm64.deb
+	umask 0022 && $(call with-epoch,build/package-arm64) cpack --preset package-arm64
+	mkdir -p build/package
+	cp build/package-arm64/driftdots_*_arm64.deb build/package/
+
+# As test-package, and the arm64 package holds the same files as the amd64 one.
+test-package-arm64: package package-arm64
+	cmake/debian/package_test.sh build/package-arm64 build/package
+	cmake/debian/reproducible_test.sh build/package-arm64 package-arm64
+
+# The suite, optimised, under qemu-user, the staged program's window on Xvfb
+# included. program_start_test cannot run under qemu-user, so the machine's
+# own build of it, in build/dev, starts the arm64 program through qemu.
+test-arm64:
+	$(DEPS) build test arm64
+	$(CMAKE) --preset dev
+	$(CMAKE) --build --preset dev --target program_start_test
+	$(CMAKE) --preset arm64
+	$(CMAKE) --build --preset arm64
+	$(CTEST) --preset arm64
 
 # Windows, cross-built: Qt for Windows from the cache, built there the first
 # time (scripts/build-qt-windows), then the program, its tests and the two

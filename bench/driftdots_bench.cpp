@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 #include "animation_tick.h"
 #include "dot_table.h"
 #include "form1.h"
@@ -32,7 +36,9 @@ long long ResidentBytes() {
         }
         std::fclose(statm);
     }
-    return static_cast<long long>(resident) * 4096;
+    // statm counts pages, whose size is the kernel's: 4 KiB on amd64, but
+    // 16 or 64 KiB on some arm64 kernels.
+    return static_cast<long long>(resident) * sysconf(_SC_PAGESIZE);
 #else
     return 0;
 #endif

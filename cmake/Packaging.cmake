@@ -20,6 +20,17 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The architecture the compiler builds for, as dpkg names it from the
+# compiler's GNU triplet. CPack would take the build machine's own, which is
+# wrong when cross-compiling. Written down for the package tests, which pick
+# this build's package from a folder that may hold another architecture's.
+find_program(DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE _target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${_target_triplet} -q DEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE ${CMAKE_BINARY_DIR}/debian-architecture "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}\n")
 # What shlibdeps cannot see. The captions are drawn in the desktop's
 # sans-serif, which must be a proportional face: where the Liberation fonts are
 # the only ones, fontconfig makes it Liberation Mono, and Qt's own dependencies

@@ -3,7 +3,10 @@
 # who installed it meets it: its window "Form1" appears with the application's
 # own icon, the theme's picture at each size, and the WM_CLASS its menu entry
 # names, and closing it with Alt+F4, through the window manager, ends it with
-# exit code 0.
+# exit code 0. A program built for another architecture is started through
+# the EMULATOR command given after the id.
+#
+#   staged_program_test.sh STAGE ID [EMULATOR...]
 set -euo pipefail
 
 # -noreset: an X server resets whenever its last client leaves, and one
@@ -13,6 +16,7 @@ if [ -z "${IN_XVFB:-}" ]; then
 fi
 
 stage=$1 id=$2
+emulator=("${@:3}")
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=$stage/usr/share/applications/$id.desktop
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -29,7 +33,7 @@ for _ in $(seq 200); do
 done
 [ $wm_up = yes ] || fail "the window manager did not start"
 
-QT_QPA_PLATFORM=xcb "$stage/usr/bin/driftdots" &
+QT_QPA_PLATFORM=xcb "${emulator[@]}" "$stage/usr/bin/driftdots" &
 app=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1)

@@ -107,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BetweenCase{kMin, kMax, 0.0f, kMin},
                       BetweenCase{kMin, kMax, kTopDraw, 2147483391},
                       BetweenCase{kMax, kMin, 0.0f, kMax},
-                      BetweenCase{kMax, kMin, kTopDraw, -2147483392}));
+                      BetweenCase{kMax, kMin, kTopDraw, -2147483392},
+                      // u * (b - a) rounds to 2^31 + 255.5 before a is added,
+                      // and the tie goes to 256. Fused into one multiply-add,
+                      // as compilers for arm64 may do, it would come out 255.
+                      BetweenCase{kMin, kMax, 0.5f + 0x1p-24f, 256}));
 
 // Over many draws of the real generator each end of -10..10 comes up half as
 // often as an inner value, and nothing falls outside.

@@ -14,6 +14,13 @@ struct Outcome {
     QString err;
 };
 
+// The command that starts the program: this build's, unless DRIFTDOTS_PROGRAM
+// gives another, such as an emulator and a program built for its machine.
+QStringList ProgramCommand() {
+    const QStringList command = QProcess::splitCommand(qEnvironmentVariable("DRIFTDOTS_PROGRAM"));
+    return command.isEmpty() ? QStringList{QStringLiteral(DRIFTDOTS_PROGRAM)} : command;
+}
+
 // Runs the program where no display is set and no platform chosen, with
 // these variables added. A run that has not ended after the wait is taken
 // to have opened its window, and is then stopped.
@@ -29,7 +36,8 @@ Outcome Run(const QStringList& arguments, const QStringList& variables) {
     }
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(DRIFTDOTS_PROGRAM), arguments);
+    const QStringList command = ProgramCommand();
+    program.start(command.first(), command.mid(1) + arguments);
     Outcome outcome;
     if (!program.waitForStarted()) {
         qWarning() << program.errorString();
