@@ -14,7 +14,14 @@ class WindowTickHost final : public TickHost {
     WindowTickHost(Canvas& canvas, QTimer& timer, const QCheckBox& tails)
         : canvas_(canvas), timer_(timer), tails_(tails) {}
 
-    void SetTickInterval(std::int32_t ms) override { timer_.setInterval(ms); }
+    void SetTickInterval(std::int32_t ms) override {
+        // Qt restarts an active timer whenever its interval is set, which on
+        // Windows costs two calls into the system on every tick; the
+        // interval is ms either way.
+        if (timer_.interval() != ms) {
+            timer_.setInterval(ms);
+        }
+    }
     bool TailsOn() const override { return tails_.checkState() != Qt::Unchecked; }
     void ClearCanvas() override { canvas_.Clear(); }
     float CanvasWidth() const override { return canvas_.DrawableWidth(); }
