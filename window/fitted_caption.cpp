@@ -41,6 +41,28 @@ bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
     return true;
 }
 
+namespace {
+
+// The face a font is drawn in: where two fonts are matched to the same one,
+// their captions are the same pixels.
+struct Face {
+    QString family;
+    double points;
+    int weight;
+    bool italic;
+
+    explicit Face(const QFont& font) {
+        const QFontInfo matched(font);
+        family = matched.family();
+        points = matched.pointSizeF();
+        weight = matched.weight();
+        italic = matched.italic();
+    }
+    bool operator==(const Face&) const = default;
+};
+
+}  // namespace
+
 QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
                    Qt::Alignment alignment, const QRect& inked, const QWidget& control) {
     if (CaptionFits(font, caption, room, alignment, inked, control)) {
@@ -48,6 +70,9 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
     }
     // Where the font names several families, each in turn: a face that comes
     // only in sizes too large, as bitmap faces do, gives way to the next.
+    // Such a face is matched at one of its few sizes for every size asked
+    // for, and what failed once is not drawn again.
+    Face failed(font);
     const QStringList families = font.families();
     QFont smaller = font;
     for (qsizetype first = 0; first < std::max<qsizetype>(families.size(), 1); ++first) {
@@ -59,9 +84,14 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
         const double matchedSize = QFontInfo(candidate).pointSizeF();
         for (double size = matchedSize; size >= 1.0; size -= kCaptionFitStep) {
             candidate.setPointSizeF(size);
+            const Face face(candidate);
+            if (face == failed) {
+                continue;
+            }
             if (CaptionFits(candidate, caption, room, alignment, inked, control)) {
                 return candidate;
             }
+            failed = face;
         }
         if (first == 0) {
             smaller = candidate;
