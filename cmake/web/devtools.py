@@ -36,10 +36,14 @@ def free_port():
 
 class StaticServer:
     """Python's own file server on 127.0.0.1: files as they are, with no
-    header beyond what any static server sends."""
+    header beyond what any static server sends. types maps a file
+    extension to the Content-Type to send instead of Python's guess."""
 
-    def __init__(self, folder):
-        handler = lambda *args: _QuietHandler(*args, directory=folder)
+    def __init__(self, folder, types=None):
+        class Handler(_QuietHandler):
+            extensions_map = dict(_QuietHandler.extensions_map, **(types or {}))
+
+        handler = lambda *args: Handler(*args, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
 

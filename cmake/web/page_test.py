@@ -10,7 +10,8 @@ static file server, driven through the DevTools protocol.
   5. the same by keyboard: Tab, Shift+Tab, Space, Return, the arrow keys,
      Home and End, and the slider's interval seen in how often the dots move;
   6. no error on the console, and no uncaught exception, in any of these;
-  7. on a throttled line, a progress that grows while the program downloads;
+  7. on a throttled line, from a server that gives .wasm no type of its own,
+     a progress that grows while the program downloads, and then the window;
   8. without WebAssembly, and without WebGL, a message that names what is
      missing.
 
@@ -370,6 +371,7 @@ def whole_window(page, url, scale):
 
 
 def progress_run(page, url):
+    page.events.clear()
     # 2 MB/s: the program takes seconds to arrive.
     page.send("Network.emulateNetworkConditions", offline=False, latency=40,
               downloadThroughput=2_000_000, uploadThroughput=2_000_000)
@@ -396,8 +398,12 @@ def progress_run(page, url):
           "and 100 %%, such as %s)" % (len(between), texts[len(texts) // 2] if texts else "none"),
           len(between) >= 5 and values == sorted(values) and shot_taken
           and all(t.endswith(" MB") and "%" in t for t in texts))
-    check("throttled: the window appears once it has arrived",
-          page.wait_for("performance.getEntriesByName('first-frame').length > 0", 30))
+    appeared = page.wait_for("performance.getEntriesByName('first-frame').length > 0", 30)
+    types = [e["params"]["response"]["mimeType"] for e in page.events
+             if e["method"] == "Network.responseReceived"
+             and e["params"]["response"]["url"].endswith(".wasm")]
+    check("throttled: the window appears once it has arrived, its .wasm sent as %s" % types,
+          appeared and types == ["application/octet-stream"])
     page.send("Network.emulateNetworkConditions", offline=False, latency=0,
               downloadThroughput=-1, uploadThroughput=-1)
     note_console(page, "throttled")
@@ -472,8 +478,9 @@ with StaticServer(page_dir) as server:
         mouse_run(page, url)
         keyboard_run(page, url)
 
-        # --- 7. throttled ---------------------------------------------------
-        progress_run(page, url)
+        # --- 7. throttled, from a server that knows no type for .wasm ------
+        with StaticServer(page_dir, types={".wasm": "application/octet-stream"}) as untyped:
+            progress_run(page, untyped.url + "index.html")
 
         # --- 8a. without WebAssembly ----------------------------------------
         page.send("Page.addScriptToEvaluateOnNewDocument",
