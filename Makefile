@@ -8,13 +8,13 @@ DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
 	package-build install uninstall package test-package windows test-windows test-fresh \
-	bench-windows package-arm64 test-package-arm64 test-arm64
+	bench-windows package-arm64 test-package-arm64 test-arm64 web run-web test-web bench-web
 
 all: build
 
 # Every set, for working on any part.
 deps:
-	$(DEPS) make build model test package bench valgrind screenshot format windows fresh arm64
+	$(DEPS) make build model test package bench valgrind screenshot format windows fresh arm64 web
 
 # The release configuration without its benchmarks, so that building and
 # running need no Google Benchmark.
@@ -190,6 +190,34 @@ test-windows: windows
 test-fresh:
 	$(DEPS) fresh
 	$(if $(filter 0,$(shell id -u)),,sudo) scripts/test-fresh build/test-fresh
+
+# The browser: Qt for WebAssembly from the cache, built there the first time
+# (scripts/build-qt-wasm), then the program, the model's tests and the page.
+# build/web/ holds index.html and all it loads, for any static web server;
+# build/driftdots-<version>-web.zip holds the same folder.
+web:
+	$(DEPS) build web
+	qt="$$(scripts/build-qt-wasm)" && $(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt"
+	$(call with-epoch,build/wasm) $(CMAKE) --build --preset wasm
+	rm -rf build/web build/wasm/driftdots-*-web.zip build/driftdots-*-web.zip
+	$(CMAKE) --install build/wasm --prefix build/web
+	umask 0022 && $(call with-epoch,build/wasm) TZ=UTC cpack --preset wasm
+	cp build/wasm/driftdots-*-web.zip build/
+
+# Serves build/web on this machine alone, at the address it prints.
+WEB_PORT ?= 8000
+run-web: web
+	@echo "driftdots in the browser: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+
+# The model's suite under node, then the page in headless chromium.
+test-web: web
+	$(CTEST) --preset wasm
+	/usr/bin/python3 cmake/web/page_test.py build/web build/driftdots-*-web.zip build/wasm/test-web
+
+# Bytes on the wire and the time to the first frame, in headless chromium.
+bench-web: web
+	/usr/bin/python3 bench/measure_web.py build/web
 
 screenshot:
 	$(DEPS) build screenshot
