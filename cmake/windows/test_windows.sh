@@ -96,6 +96,11 @@ new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
 }
 
 windows_path() { echo "Z:${1//\//\\}"; }
+# press WINDOW KEY: types a key into the window once it is active. With
+# xdotool's --window, a key that closes the window it is sent to stays held
+# down in the X server, and every window after it sees it held: the
+# installer's wizard then ran through its pages by itself.
+press() { timeout 10 xdotool windowactivate --sync "$1" key "$2"; }
 
 # --- 1. the suites ---------------------------------------------------------
 echo "test-windows: the model and window suites"
@@ -181,7 +186,7 @@ if [ -n "$box" ]; then
     import -window "$box" -frame "$shots/version-message-box.png" || true
     for _ in $(seq 20); do
         for id in $(xdotool search --onlyvisible --name '^driftdots$' 2>/dev/null); do
-            xdotool key --window "$id" Return 2>/dev/null || true
+            press "$id" Return 2>/dev/null || true
         done
         sleep 0.5
         kill -0 "$box_starter" 2>/dev/null || break
