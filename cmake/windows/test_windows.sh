@@ -331,6 +331,14 @@ entries() {
          /^\[/ { on = 0 } on && /^"DisplayName"="driftdots"$/ { n++ } END { print n + 0 }' \
         "$WINEPREFIX/system.reg"
 }
+# EstimatedSize as a number, and what it should be: the size in whole KB of
+# the files in FOLDER, as Windows' list of installed programs shows it.
+estimated_size() {
+    local size
+    size=$(value EstimatedSize)
+    [[ $size == dword:* ]] && printf '%d\n' "0x${size#dword:}"
+}
+kb() { find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
 # state FOLDER: what the user has of an installed copy: each file with its
 # checksum, the Start menu folder's shortcuts and the entry.
 state() {
@@ -363,6 +371,9 @@ check "... the version" [ "$(value DisplayVersion)" = "\"$version\"" ]
 check "... the publisher" [ "$(value Publisher)" = '"The driftdots developers"' ]
 check "... the icon" grep -q '^"DisplayIcon"=".*driftdots.exe' <(entry)
 check "... the uninstaller" grep -q '^"UninstallString"=".*Uninstall.exe' <(entry)
+check "... the folder" [ "$(value InstallLocation)" = '"C:\\Program Files\\driftdots"' ]
+check "... the size of the installed files, $(kb "$installed") KB (got $(estimated_size))" \
+    [ "$(estimated_size)" = "$(kb "$installed")" ]
 
 echo "test-windows: the installed program"
 run_program "$installed/driftdots.exe" installed
@@ -485,6 +496,7 @@ moved=$WINEPREFIX/drive_c/driftdots
 "$wineserver" -w
 check "installed into another folder, the copy moves: its files in C:\\driftdots, none left in Program Files" \
     eval '[ "$(files_in "$moved")" = "$(printf "%s\nUninstall.exe\n" "$listed" | sort)" ] && [ ! -e "$installed" ]'
+check "... the entry names that folder" [ "$(value InstallLocation)" = '"C:\\driftdots"' ]
 
 echo "test-windows: an upgrade to $later_version"
 "$wine" "$later" /S
@@ -493,6 +505,8 @@ check "the upgrade replaces the copy in its folder with exactly the later versio
     eval '[ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe) | sort)" ] && [ ! -e "$installed" ]'
 check "... one installed-programs entry" [ "$(entries)" = 1 ]
 check "... the version $later_version" [ "$(value DisplayVersion)" = "\"$later_version\"" ]
+check "... the size of the files now installed, $(kb "$moved") KB (got $(estimated_size))" \
+    [ "$(estimated_size)" = "$(kb "$moved")" ]
 check "... a shortcut to the program there" shortcut_to 'C:\driftdots\driftdots.exe'
 check "... and the program runs" runs "$moved/driftdots.exe"
 
