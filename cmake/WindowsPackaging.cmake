@@ -71,7 +71,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/StagedFileTimes.cm
 
 # The installer: per machine, under Program Files (64-bit), with a Start menu
 # shortcut and an entry among the installed programs. CMake's own template,
-# copied into cmake/windows/ so that it can make a 64-bit installer.
+# copied into cmake/windows/ so that it can make a 64-bit installer, and so
+# that an installed copy stays as it is until the user has confirmed the
+# install (its header lists what it changes).
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
@@ -84,6 +86,8 @@ set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/window/driftdots.ico)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# Over an installed copy, the install starts by removing it with its own
+# uninstaller, which leaves none of its files behind.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 
 include(CPack)

@@ -6,8 +6,13 @@
 #   3. the program from the zip: --version and --help, the message box
 #      started without a console, "Form1" with a 449 x 280 client area,
 #      Start/Stop, "+", Tails, and closing the window;
-#   4. the installer: a silent install, the installed program, and a silent
-#      uninstall that leaves no file, shortcut or registry entry behind.
+#   4. the installer: a silent install, its shortcut and installed-programs
+#      entry, and the installed program;
+#   5. installing over the installed copy: the wizard cancelled on its last
+#      page, a later version's install while the program runs, the same
+#      version again, into another folder, and an upgrade to a later version
+#      packaged for the test; then a silent uninstall that leaves no file,
+#      shortcut or registry entry behind.
 # Screenshots land in BUILD/test-windows/. Any failed check fails the run.
 #
 #   test_windows.sh BUILD ZIP INSTALLER
@@ -30,7 +35,7 @@ wineserver=/usr/lib/wine/wineserver
 for tool in "$wine" "$wineserver"; do
     [ -x "$tool" ] || { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
-for tool in openbox xdotool xwininfo xprop wmctrl import convert compare strings ctest \
+for tool in openbox xdotool xwininfo xprop wmctrl import convert compare strings ctest cpack \
     rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3; do
     command -v "$tool" >/dev/null ||
         { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
@@ -102,6 +107,11 @@ new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
 }
 
 windows_path() { echo "Z:${1//\//\\}"; }
+# press WINDOW KEY: types a key into the window once it is active. With
+# xdotool's --window, a key that closes the window it is sent to stays held
+# down in the X server, and every window after it sees it held: the
+# installer's wizard then ran through its pages by itself.
+press() { timeout 10 xdotool windowactivate --sync "$1" key "$2"; }
 
 # --- 1. the suites ---------------------------------------------------------
 echo "test-windows: the model and window suites"
@@ -189,7 +199,7 @@ if [ -n "$box" ]; then
     import -window "$box" -frame "$shots/version-message-box.png" || true
     for _ in $(seq 20); do
         for id in $(xdotool search --onlyvisible --name '^driftdots$' 2>/dev/null); do
-            xdotool key --window "$id" Return 2>/dev/null || true
+            press "$id" Return 2>/dev/null || true
         done
         sleep 0.5
         kill -0 "$box_starter" 2>/dev/null || break
@@ -308,31 +318,207 @@ snapshot() {
 }
 snapshot >"$scratch/before"
 
-"$wine" "$installer" /S
-"$wineserver" -w
 installed="$WINEPREFIX/drive_c/Program Files/driftdots"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/driftdots"
-installed_files=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | sort || true)
+files_in() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) || true; }
+# shortcut_to PATH: the Start menu shortcut starts the program at that
+# Windows path (and shows its icon).
+shortcut_to() {
+    grep -qaF "$1" <(strings -a -el "$menu/driftdots.lnk" 2>/dev/null; strings -a "$menu/driftdots.lnk" 2>/dev/null)
+}
+# The entry among the installed programs: its values, without the time Wine
+# stamps its key with; one of them, as system.reg writes it; how many entries
+# bear the name, under any key.
+entry() {
+    awk '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\driftdots\]/ { on = 1; next }
+         /^\[/ { on = 0 } on && NF && !/^#time=/' "$WINEPREFIX/system.reg"
+}
+value() { entry | sed -n "s/^\"$1\"=//p"; }
+entries() {
+    awk '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\/ { on = 1; next }
+         /^\[/ { on = 0 } on && /^"DisplayName"="driftdots"$/ { n++ } END { print n + 0 }' \
+        "$WINEPREFIX/system.reg"
+}
+# EstimatedSize as a number, and what it should be: the size in whole KB of
+# the files in FOLDER, as Windows' list of installed programs shows it.
+estimated_size() {
+    local size
+    size=$(value EstimatedSize)
+    [[ $size == dword:* ]] && printf '%d\n' "0x${size#dword:}"
+}
+kb() { find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
+# state FOLDER: what the user has of an installed copy: each file with its
+# checksum, the Start menu folder's shortcuts and the entry.
+state() {
+    (cd "$1" 2>/dev/null && find . -type f -exec md5sum {} + | sort -k 2) || true
+    ls "$menu" 2>/dev/null || true
+    entry
+}
+# untouched FOLDER: the state, and what any rewrite changes: each file's
+# and shortcut's change time, and the time Wine stamps the entry's key with.
+untouched() {
+    state "$1"
+    find "$1" "$menu" -printf '%p %C@\n' 2>/dev/null | sort || true
+    grep -A 1 '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\driftdots\]' \
+        "$WINEPREFIX/system.reg" || true
+}
+runs() {  # runs EXE: the program starts and answers --version
+    [ "$("$wine" "$1" --version 2>/dev/null | tr -d '\r')" = "driftdots $version" ]
+}
+
+"$wine" "$installer" /S
+"$wineserver" -w
 check "the installer puts the zip's files under Program Files, with its uninstaller" \
-    [ "$installed_files" = "$(printf '%s\nUninstall.exe\n' "$listed" | sort)" ]
+    [ "$(files_in "$installed")" = "$(printf '%s\nUninstall.exe\n' "$listed" | sort)" ]
 check "a Start menu shortcut to the program" [ -f "$menu/driftdots.lnk" ]
 check "the shortcut points at the installed program (whose icon it shows)" \
-    grep -qa 'Program Files\\driftdots\\driftdots.exe' <(strings -a -el "$menu/driftdots.lnk" 2>/dev/null; strings -a "$menu/driftdots.lnk")
-# The entry among the installed programs.
-entry=$(awk '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\driftdots\]/ { on = 1; next }
-             /^\[/ { on = 0 } on' "$WINEPREFIX/system.reg")
-echo "$entry" | sed 's/^/test-windows:   /'
-check "the installed-programs entry has the name" grep -q '^"DisplayName"="driftdots"' <<<"$entry"
-check "... the version" grep -q "^\"DisplayVersion\"=\"$version\"" <<<"$entry"
-check "... the publisher" grep -q '^"Publisher"="The driftdots developers"' <<<"$entry"
-check "... the icon" grep -q '^"DisplayIcon"=".*driftdots.exe' <<<"$entry"
-check "... the uninstaller" grep -q '^"UninstallString"=".*Uninstall.exe' <<<"$entry"
+    shortcut_to 'Program Files\driftdots\driftdots.exe'
+entry | sed 's/^/test-windows:   /'
+check "the installed-programs entry has the name" grep -q '^"DisplayName"="driftdots"' <(entry)
+check "... the version" [ "$(value DisplayVersion)" = "\"$version\"" ]
+check "... the publisher" [ "$(value Publisher)" = '"The driftdots developers"' ]
+check "... the icon" grep -q '^"DisplayIcon"=".*driftdots.exe' <(entry)
+check "... the uninstaller" grep -q '^"UninstallString"=".*Uninstall.exe' <(entry)
+check "... the folder" [ "$(value InstallLocation)" = '"C:\\Program Files\\driftdots"' ]
+check "... the size of the installed files, $(kb "$installed") KB (got $(estimated_size))" \
+    [ "$(estimated_size)" = "$(kb "$installed")" ]
 
 echo "test-windows: the installed program"
 run_program "$installed/driftdots.exe" installed
 "$wineserver" -w
 
-"$wine" "$installed/Uninstall.exe" /S
+# --- 5. installing over the installed copy --------------------------------
+# The later version: the staged files packaged once more under a later
+# version number, without the style plugin, so that the upgrade meets a file
+# the installed version has and the later one has not. The program in it is
+# this one; zlib packs it in a third of lzma's time.
+later_version=$version.1
+later_tree=$scratch/later/_CPack_Packages/win64/NSIS/driftdots-$later_version-win64
+later=$scratch/later/driftdots-$later_version-win64.exe
+echo 'file(REMOVE_RECURSE "${CPACK_TEMPORARY_DIRECTORY}/styles")' >"$scratch/later.cmake"
+cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$scratch/later" \
+    -D CPACK_PACKAGE_VERSION="$later_version" -D CPACK_PACKAGE_FILE_NAME="driftdots-$later_version-win64" \
+    -D CPACK_PRE_BUILD_SCRIPTS="$scratch/later.cmake" -D CPACK_NSIS_COMPRESSOR=zlib \
+    >"$scratch/later.log" 2>&1 || { cat "$scratch/later.log" >&2; give_up "cpack made no later version"; }
+[ -f "$later" ] && [ -f "$later_tree/driftdots.exe" ] && [ ! -e "$later_tree/styles" ] ||
+    give_up "the later version is not as this test needs it"
+state "$installed" >"$scratch/installed"
+untouched "$installed" >"$scratch/untouched"
+
+# The wizard, driven as a user drives it.
+echo "test-windows: the installer over the installed copy, cancelled"
+# shot WINDOW FILE [-frame]: a screenshot; import asks for a click instead
+# when the window has gone, hence the timeout.
+shot() { timeout 10 import -window "$1" "${@:3}" "$2" 2>/dev/null; }
+# setup_window [ID...]: waits for a window of the installer's other than
+# those (the wizard, then a message box) that stays up; prints its id.
+setup_window() {
+    local id seen=
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name '^driftdots Setup ?$' 2>/dev/null |
+            while read -r w; do [[ " $* " == *" $w "* ]] || echo "$w"; done | tail -n 1)
+        [ -n "$id" ] && [ "$id" = "$seen" ] && { echo "$id"; return 0; }
+        seen=$id
+        sleep 0.2
+    done
+    return 1
+}
+# page WINDOW FILE: the wizard's page once it has stopped changing
+page() {
+    shot "$1" "$scratch/page.png" || return 1
+    for _ in $(seq 30); do
+        sleep 0.3
+        shot "$1" "$2" || return 1
+        same_picture "$scratch/page.png" "$2" && return 0
+        cp "$2" "$scratch/page.png"
+    done
+    return 1
+}
+# next_page WINDOW N: Return, then waits for a page other than page N
+next_page() {
+    press "$1" Return
+    for _ in $(seq 20); do
+        page "$1" "$scratch/page-$(($2 + 1)).png" || return 1
+        same_picture "$scratch/page-$2.png" "$scratch/page-$(($2 + 1)).png" || return 0
+    done
+    return 1
+}
+"$wine" "$installer" >/dev/null 2>&1 &
+setup=$!
+wizard=$(setup_window) || give_up "the installer's wizard did not appear"
+timeout 10 xdotool windowactivate --sync "$wizard" || true
+page "$wizard" "$scratch/page-0.png" || true
+turned=0
+for name in welcome licence folder start-menu; do
+    shot "$wizard" "$shots/installer-$name.png" -frame || break
+    [ $name = start-menu ] && break
+    next_page "$wizard" $turned || break
+    turned=$((turned + 1))
+done
+check "Return goes through the wizard: welcome, licence, folder, Start menu ($turned of 3 pages turned)" \
+    [ $turned = 3 ]
+# Cancel on the last page before the install starts, and quit.
+press "$wizard" Escape || true
+box=$(setup_window "$wizard") || true
+check "Cancel asks whether to quit" [ -n "$box" ]
+if [ -n "$box" ]; then
+    shot "$box" "$shots/installer-quit.png" -frame || true
+    press "$box" Return || true
+fi
+ended=no
+for _ in $(seq 100); do
+    kill -0 $setup 2>/dev/null || { ended=yes; break; }
+    sleep 0.1
+done
+check "confirming ends the installer" [ $ended = yes ]
+[ $ended = yes ] || "$wineserver" -k
+"$wineserver" -w
+check "the cancelled installer leaves the installed copy untouched: its files, shortcut and entry" \
+    [ "$(untouched "$installed")" = "$(cat "$scratch/untouched")" ]
+check "... and the program runs" runs "$installed/driftdots.exe"
+
+echo "test-windows: the later version's installer while the program runs"
+untouched "$installed" >"$scratch/untouched"
+(cd "$installed" && exec "$wine" "$installed/driftdots.exe") &
+app=$!
+window=$(wait_window $app) || give_up "installed: no window titled Form1 appeared"
+# Silent, the question whether to retry gets its default answer, Cancel.
+"$wine" "$later" /S || true
+check "an install while the program runs stops before it touches anything" \
+    [ "$(untouched "$installed")" = "$(cat "$scratch/untouched")" ]
+wmctrl -i -c "$window"
+wait $app || true
+"$wineserver" -w
+
+echo "test-windows: the same version again, over a copy missing a file and its shortcut"
+rm "$installed/licences/LICENSE.txt" "$menu/driftdots.lnk"
+"$wine" "$installer" /S
+"$wineserver" -w
+check "a same-version reinstall puts back what was missing and leaves the rest as it was" \
+    [ "$(state "$installed")" = "$(cat "$scratch/installed")" ]
+check "... with one installed-programs entry" [ "$(entries)" = 1 ]
+
+echo "test-windows: the same version into another folder"
+moved=$WINEPREFIX/drive_c/driftdots
+"$wine" "$installer" /S '/D=C:\driftdots'
+"$wineserver" -w
+check "installed into another folder, the copy moves: its files in C:\\driftdots, none left in Program Files" \
+    eval '[ "$(files_in "$moved")" = "$(printf "%s\nUninstall.exe\n" "$listed" | sort)" ] && [ ! -e "$installed" ]'
+check "... the entry names that folder" [ "$(value InstallLocation)" = '"C:\\driftdots"' ]
+
+echo "test-windows: an upgrade to $later_version"
+"$wine" "$later" /S
+"$wineserver" -w
+check "the upgrade replaces the copy in its folder with exactly the later version's files" \
+    eval '[ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe) | sort)" ] && [ ! -e "$installed" ]'
+check "... one installed-programs entry" [ "$(entries)" = 1 ]
+check "... the version $later_version" [ "$(value DisplayVersion)" = "\"$later_version\"" ]
+check "... the size of the files now installed, $(kb "$moved") KB (got $(estimated_size))" \
+    [ "$(estimated_size)" = "$(kb "$moved")" ]
+check "... a shortcut to the program there" shortcut_to 'C:\driftdots\driftdots.exe'
+check "... and the program runs" runs "$moved/driftdots.exe"
+
+"$wine" "$moved/Uninstall.exe" /S
 # The uninstaller copies itself to a temporary folder and returns at once;
 # its copy does the work.
 "$wineserver" -w
