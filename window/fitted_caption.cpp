@@ -11,8 +11,19 @@ namespace driftdots {
 
 bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
                  Qt::Alignment alignment, const QRect& inked, const QWidget& control) {
-    if (QFontMetricsF(font, &control).horizontalAdvance(caption) > room.width()) {
+    const QFontMetricsF metrics(font, &control);
+    if (metrics.horizontalAdvance(caption) > room.width()) {
         return false;
+    }
+    // The glyphs' tight bounds cover every pixel they ink; laid out as the
+    // style lays the caption out, with a pixel to spare for where the line
+    // lands on the pixel grid, bounds inside need no drawing to prove it.
+    const int flags = static_cast<int>(alignment);
+    const QRectF line = metrics.boundingRect(QRectF(room), flags, caption);
+    const QRectF bounds =
+        metrics.tightBoundingRect(caption).translated(line.left(), line.top() + metrics.ascent());
+    if (QRectF(inked).adjusted(1, 1, -1, -1).contains(bounds)) {
+        return true;
     }
     // Drawn as the style draws it, into a picture with a margin all round the
     // control; where the font is tall, the tops of the letters are what the
@@ -25,7 +36,7 @@ bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
     probe.fill(Qt::transparent);
     QPainter painter(&probe);
     painter.setFont(font);
-    painter.drawText(room.translated(margin, margin), static_cast<int>(alignment), caption);
+    painter.drawText(room.translated(margin, margin), flags, caption);
     painter.end();
 
     const QRectF inside = QRectF(inked.translated(margin, margin));
