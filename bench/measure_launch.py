@@ -91,9 +91,13 @@ def main():
         medians[name] = statistics.median(values)
         print(f"launch to drawn window, {name}: median {medians[name]:.1f} ms "
               f"(range {min(values):.1f}-{max(values):.1f} ms over {len(values)} launches)")
+    # Launches within a round follow one another, so the ratio within each
+    # round is spared most of what slows the machine for a while.
     yardstick = programs[-1][0]
     for name, _ in programs[:-1]:
-        print(f"launch ratio {name} / {yardstick}: {medians[name] / medians[yardstick]:.2f}")
+        ratios = [a / b for a, b in zip(times[name], times[yardstick])]
+        print(f"launch ratio {name} / {yardstick}: {medians[name] / medians[yardstick]:.2f} "
+              f"(median of the rounds' own ratios {statistics.median(ratios):.2f})")
 
 
 if __name__ == "__main__":
