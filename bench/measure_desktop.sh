@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Measures the real program on a real X server with a window manager, beside
 # the plain Qt form of the same controls (driftdots-plain-form):
-#   - launch to a window drawn whole, the two interleaved, and their ratio;
+#   - launch to a window drawn whole, the two interleaved (LAUNCHES rounds,
+#     60), and their ratio;
 #   - the program's CPU over SECONDS_PER_PHASE (10) s stopped, and running at
-#     250 ms (the default) and at 50 ms with the dots it started with;
-#   - at 50 ms, against the plain form animating three dots at 50 ms, the
-#     same visible work, and their ratio.
+#     250 ms (the default), with the dots it started with;
+#   - its CPU running at 50 ms against the plain form animating three dots at
+#     50 ms, the same visible work, by turns (CPU_ROUNDS rounds, 3), and the
+#     ratio.
 # CPU time comes from the scheduler's per-thread counters. With a RUNNER
 # (Wine's loader), each program is started through it, and the wine server's
 # CPU, which every Windows program's messages and timers go through, is
@@ -36,7 +38,7 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-/usr/bin/python3 "$here/measure_launch.py" "${LAUNCHES:-20}" \
+/usr/bin/python3 "$here/measure_launch.py" "${LAUNCHES:-60}" \
     "driftdots=${runner:+$runner }$program" "plain=${runner:+$runner }$plain"
 
 cpu_ns() {  # CPU time of every thread of the processes given, in nanoseconds
@@ -86,22 +88,36 @@ stop() {
     while xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1; do sleep 0.05; done
 }
 
+at_50_ms() {  # starts the program and sets it running at 50 ms
+    start ${runner:+$runner} "$program"
+    # Start/Stop, in the window's own pixels.
+    xdotool mousemove --window "$window" 272 12 click 1
+    sleep 0.5
+    # A click in the slider's track, just right of its left arrow, gives it
+    # the focus and a page towards 50 ms; Home takes it the rest of the way.
+    xdotool mousemove --window "$window" 24 8 click 1 key Home
+    sleep 1
+}
+
 start ${runner:+$runner} "$program"
 echo "CPU stopped over ${seconds} s: $(measure) %"
-# Start/Stop, in the window's own pixels.
 xdotool mousemove --window "$window" 272 12 click 1
 sleep 1
 echo "CPU running at 250 ms over ${seconds} s: $(measure) %"
-# A click in the slider's track, just right of its left arrow, gives it the
-# focus and a page towards 50 ms; Home takes it the rest of the way.
-xdotool mousemove --window "$window" 24 8 click 1 key Home
-sleep 1
-running=$(measure)
-echo "CPU running at 50 ms over ${seconds} s: $running %"
 stop
 
-start ${runner:+$runner} "$plain" --animate 50
-bare=$(measure)
-echo "CPU of the plain form animating at 50 ms over ${seconds} s: $bare %"
-stop
-awk -v a="$running" -v b="$bare" 'BEGIN { printf "CPU ratio at 50 ms, driftdots / plain: %.2f\n", a / b }'
+# At 50 ms, the program and the plain form by turns, each anew, so that
+# whatever else the machine does falls on both.
+ratios=()
+for round in $(seq "${CPU_ROUNDS:-3}"); do
+    at_50_ms
+    running=$(measure)
+    stop
+    start ${runner:+$runner} "$plain" --animate 50
+    bare=$(measure)
+    stop
+    echo "CPU at 50 ms over ${seconds} s, round $round: driftdots $running %, plain form $bare %"
+    ratios+=("$(awk -v a="$running" -v b="$bare" 'BEGIN { print a / b }')")
+done
+printf '%s\n' "${ratios[@]}" | sort -g |
+    awk '{ r[NR] = $1 } END { printf "CPU ratio at 50 ms, driftdots / plain: %.2f (median of %d rounds; %.2f-%.2f)\n", r[int((NR + 1) / 2)], NR, r[1], r[NR] }'
