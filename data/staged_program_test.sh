@@ -21,6 +21,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 desktop=$stage/usr/share/applications/$id.desktop
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The X server's first key from XTEST, xdotool's way of typing, switches its
+# keyboard to the XTEST device and announces a new keyboard map. A window
+# manager then drops and grabs again every key it binds, and a key that comes
+# meanwhile goes to the window instead: an Alt+F4 typed then was lost, under
+# load. Typed before the window manager starts, that first key changes
+# nothing it has read.
+xdotool key shift
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
@@ -67,6 +74,7 @@ if kill -0 $app 2>/dev/null; then
     # What it was doing, to tell a close that never came from an exit that hangs.
     echo "windows titled Form1: $(xdotool search --name '^Form1$' 2>/dev/null | xargs)" >&2
     echo "active window: $(xdotool getactivewindow 2>/dev/null)" >&2
+    kill -0 $wm 2>/dev/null && echo "the window manager runs" >&2 || echo "the window manager has ended" >&2
     if command -v gdb >/dev/null; then
         gdb -batch -p $app -ex 'thread apply all bt 12' 2>&1 | grep -E '^(Thread|#)' >&2 || true
     fi
