@@ -22,6 +22,8 @@
 
 namespace {
 
+// The window's bold caption font, asked for as the window asks for it; the
+// form stays plain Qt, so it is written out here rather than shared.
 QFont BoldFont() {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),

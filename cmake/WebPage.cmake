@@ -46,16 +46,8 @@ install(FILES $<TARGET_FILE_DIR:driftdots>/driftdots.wasm
 # LGPL 3 with Debian's account of its source and what this Qt was built
 # from, and emscripten's, whose runtime and C and C++ libraries are linked
 # in. Browsers show .txt files as text.
-macro(_licence_file variable path)
-    if(NOT EXISTS ${path})
-        message(FATAL_ERROR "${path} is missing: its package ships the licence to distribute")
-    endif()
-    set(${variable} ${path})
-endmacro()
-_licence_file(QT_COPYRIGHT /usr/share/doc/libqt6core6/copyright)
-_licence_file(LGPL3_TEXT /usr/share/common-licenses/LGPL-3)
-_licence_file(GPL3_TEXT /usr/share/common-licenses/GPL-3)
-_licence_file(EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright)
+include(${CMAKE_CURRENT_LIST_DIR}/LicenceFiles.cmake)
+driftdots_licence_file(EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright)
 set(_licences ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${_page}/licences.html RENAME index.html DESTINATION ${_licences} COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE RENAME LICENSE.txt

@@ -29,17 +29,9 @@ install(CODE "${_bundle}" COMPONENT runtime)
 # The licences a distributor ships with those DLLs, from the files Debian
 # ships with the packages they were built from. Windows opens files by their
 # extension, hence .txt.
-macro(_licence_file variable path)
-    if(NOT EXISTS ${path})
-        message(FATAL_ERROR "${path} is missing: its package ships the licence to distribute")
-    endif()
-    set(${variable} ${path})
-endmacro()
-_licence_file(QT_COPYRIGHT /usr/share/doc/libqt6core6/copyright)
-_licence_file(LGPL3_TEXT /usr/share/common-licenses/LGPL-3)
-_licence_file(GPL3_TEXT /usr/share/common-licenses/GPL-3)
-_licence_file(GCC_RUNTIME_COPYRIGHT /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright)
-_licence_file(MINGW_COPYRIGHT /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+include(${CMAKE_CURRENT_LIST_DIR}/LicenceFiles.cmake)
+driftdots_licence_file(GCC_RUNTIME_COPYRIGHT /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright)
+driftdots_licence_file(MINGW_COPYRIGHT /usr/share/doc/mingw-w64-x86-64-dev/copyright)
 set(_licences ${CMAKE_INSTALL_DOCDIR})
 # Qt: the LGPL 3 (which adds to the GPL 3), Debian's account of every part of
 # qt6-base and its licence, and what this Qt was built from.
