@@ -26,7 +26,10 @@ fi
 
 : "${WINEPREFIX:?set WINEPREFIX to a private Wine prefix (the windows test preset names one)}"
 export WINEPREFIX
-export WINEDEBUG=${WINEDEBUG:--all}
+# Wine's errors, such as a DLL that would not load, are all it says of a
+# program it could not start; its notes on what it has not implemented are
+# noise.
+export WINEDEBUG=${WINEDEBUG:-fixme-all}
 # Wine keeps the host's QT_* variables from Windows programs, since the host's
 # Qt settings would mislead them, and hands on WINEQT_* as QT_* instead.
 for name in $(compgen -e); do
@@ -65,4 +68,7 @@ fi
 # started here waits 30 s, which the gaps between tests never reach.
 /usr/lib/wine/wineserver -p30 2>/dev/null || true
 
-exec "$wine" "$@"
+"$wine" "$@" && exit 0
+status=$?
+echo "wine-run.sh: $(basename "$1") ended with exit status $status" >&2
+exit $status
