@@ -18,9 +18,10 @@ export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
 # As the Windows tests: no Wine Mono or Gecko, no entries in the host's menus.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 export XDG_DATA_HOME=$scratch/xdg-data XDG_CONFIG_HOME=$scratch/xdg-config
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+wine_run=$here/../cmake/windows/wine-run.sh
+trap '"$wine_run" --stop; rm -rf "$scratch"' EXIT
 
-"$here/../cmake/windows/wine-run.sh" --setup
+"$wine_run" --setup
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 (cd "$scratch" && cmake -E tar xf "$zip")
 folder=$(echo "$scratch"/driftdots-*/)

@@ -70,9 +70,12 @@ give_up() {
     failed=$((failed + 1))
     exit 1
 }
+stop_wineserver() {  # the current prefix's, if there is one
+    [ -z "${WINEPREFIX:-}" ] || "$here/wine-run.sh" --stop
+}
 finish() {
     local status=$?
-    [ -n "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null || true
+    stop_wineserver
     kill "${wm:-}" 2>/dev/null || true
     rm -rf "$scratch"
     echo "$passed passed, $failed failed"
@@ -89,13 +92,6 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 [ $wm_up = yes ] || give_up "the window manager did not start"
-
-# The server of a prefix ends a moment after -k; one still ending would take
-# the next prefix's first program with it.
-stop_wineserver() {
-    "$wineserver" -k 2>/dev/null || true
-    "$wineserver" -w 2>/dev/null || true
-}
 
 new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
     stop_wineserver

@@ -5,12 +5,29 @@
 #
 #   wine-run.sh [--dll-dir=DIR]... PROGRAM.exe [ARGUMENT...]
 #   wine-run.sh --setup
+#   wine-run.sh --stop
 #
 # Each DIR is a host folder of DLLs the program loads (Qt's, the MinGW
 # runtime), so that it runs from the build tree, before they are copied
 # beside it. --setup only sets up the prefix, so that a caller can do it
-# outside the time limits of what runs in it.
+# outside the time limits of what runs in it. --stop ends the prefix's Wine
+# server, once its programs have ended, and removes its folder.
 set -euo pipefail
+
+wineserver=/usr/lib/wine/wineserver
+if [ "${1:-}" = --stop ]; then
+    : "${WINEPREFIX:?set WINEPREFIX to the Wine prefix whose server to stop}"
+    # A server still ending would take the next prefix's first program with it.
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+    # Debian's Wine keeps each prefix's server in a folder of its own in
+    # TMPDIR, named in the prefix's file "wineserver", and never removes it.
+    name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
+    if [[ $name =~ ^wine-[[:alnum:]]{6}$ ]]; then
+        rm -rf "${TMPDIR:-/tmp}/$name"
+    fi
+    exit 0
+fi
 
 setup_only=no
 [ "${1:-}" = --setup ] && setup_only=yes
@@ -56,7 +73,7 @@ if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
             sed 's/^/    /' "$log" >&2
             exit 1
         fi
-        /usr/lib/wine/wineserver -w
+        "$wineserver" -w
         touch "$WINEPREFIX/.driftdots-ready"
     fi
     exec 9>&-
@@ -66,7 +83,7 @@ fi
 # A wine server that has seen no program for 3 s shuts down, and a program
 # that connects just then fails ("recvmsg: Connection reset by peer"). One
 # started here waits 30 s, which the gaps between tests never reach.
-/usr/lib/wine/wineserver -p30 2>/dev/null || true
+"$wineserver" -p30 2>/dev/null || true
 
 "$wine" "$@" && exit 0
 status=$?
