@@ -147,7 +147,11 @@ class Browser:
             command.append("--no-sandbox")
         command += list(flags) + ["about:blank"]
         self.log = open(os.path.join(self.profile, "chromium.log"), "w+")
-        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+        # Its singleton socket's folder goes in TMPDIR, and a chromium that is
+        # terminated leaves it there; in the profile it goes with the profile.
+        environment = dict(os.environ, TMPDIR=self.profile)
+        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
+                                        env=environment)
         self.page = Page(self._page_socket(port))
 
     def _page_socket(self, port):
