@@ -3,7 +3,8 @@ static file server, for the page's test and its measurements.
 
     with StaticServer(folder) as server, Browser() as browser:
         page = browser.page
-        page.send("Page.navigate", url=server.url + "index.html")
+        page.send("Page.enable")
+        page.navigate(server.url + "index.html")
 
 Chromium starts on a profile of its own, which is removed at the end; as
 root it needs --no-sandbox, and only then is it given that flag.
@@ -105,6 +106,20 @@ class Page:
         if "exceptionDetails" in result:
             raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
+
+    def navigate(self, url, timeout=30):
+        """Opens url and waits until its document is parsed; returns whether
+        it was. Page.navigate answers before that, and what is evaluated
+        meanwhile may meet the document it replaces, or elements not yet
+        there. Needs the Page domain enabled."""
+        start = len(self.events)
+        self.send("Page.navigate", url=url)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if any(e["method"] == "Page.domContentEventFired" for e in self.events[start:]):
+                return True
+            self.pump(0.05)
+        return False
 
     def wait_for(self, expression, timeout=30, step=0.05):
         """Waits until the expression is true in the page; returns whether it

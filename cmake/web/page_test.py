@@ -125,8 +125,7 @@ def prepare(page, scale=1):
 
 
 def open_page(page, url, timeout=60):
-    page.send("Page.navigate", url=url)
-    return page.wait_for("performance.getEntriesByName('first-frame').length > 0", timeout)
+    return page.navigate(url, timeout) and page.wait_for("performance.getEntriesByName('first-frame').length > 0", timeout)
 
 
 def note_console(page, where):
@@ -375,10 +374,10 @@ def progress_run(page, url):
     # 2 MB/s: the program takes seconds to arrive.
     page.send("Network.emulateNetworkConditions", offline=False, latency=40,
               downloadThroughput=2_000_000, uploadThroughput=2_000_000)
-    page.send("Page.navigate", url=url)
+    loaded = page.navigate(url)
     samples, shot_taken = [], False
     deadline = time.monotonic() + 120
-    while time.monotonic() < deadline:
+    while loaded and time.monotonic() < deadline:
         state = json.loads(page.evaluate(
             "JSON.stringify([document.getElementById('progress').value,"
             " document.getElementById('detail').textContent,"
@@ -411,9 +410,9 @@ def progress_run(page, url):
 
 def message_run(page, url, name, words):
     page.events.clear()
-    page.send("Page.navigate", url=url)
-    shown = page.wait_for("document.getElementById('status').classList.contains('failed')", 30)
-    text = page.evaluate("document.getElementById('status').innerText")
+    shown = page.navigate(url) and page.wait_for(
+        "document.getElementById('status').classList.contains('failed')", 30)
+    text = page.evaluate("document.getElementById('status').innerText") if shown else ""
     page.screenshot().save(os.path.join(shots, name + ".png"))
     fetched = [e["params"]["request"]["url"] for e in page.events
                if e["method"] == "Network.requestWillBeSent"]
