@@ -171,9 +171,12 @@ test-arm64:
 # carries the release date's time, as in the Debian package; a zip records
 # local times, so CPack runs in UTC.
 
+# WINDOWS_TESTS=OFF builds the program and its packages without the tests.
+WINDOWS_TESTS ?= ON
 windows:
 	$(DEPS) build windows
-	qt="$$(scripts/build-qt-windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt"
+	qt="$$(scripts/build-qt-windows)" && \
+	    $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt" -DDRIFTDOTS_TESTS=$(WINDOWS_TESTS)
 	$(call with-epoch,build/windows) $(CMAKE) --build --preset windows
 	rm -f build/windows/driftdots-*-win64.* build/driftdots-*-win64.*
 	umask 0022 && $(call with-epoch,build/windows) TZ=UTC cpack --preset windows

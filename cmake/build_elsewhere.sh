@@ -2,9 +2,9 @@
 # The second build of the reproducibility tests: runs a make target once more,
 # from a copy of the sources at SCRATCH/elsewhere/driftdots, with new file
 # times, another umask and another time zone. The tests then compare what it
-# made with the first build's.
+# made with the first build's. Each VARIABLE=VALUE is handed to make.
 #
-#   cmake/build_elsewhere.sh TARGET SCRATCH
+#   cmake/build_elsewhere.sh TARGET SCRATCH [VARIABLE=VALUE...]
 set -euo pipefail
 
 target=${1:?usage: $0 TARGET SCRATCH}
@@ -23,7 +23,7 @@ git ls-files -z --cached --others --exclude-standard |
     tar --null -T - -cf - | tar -C "$copy" -xmf -
 
 echo "--- make $target in $copy"
-if ! (umask 0002 && TZ=Pacific/Kiritimati make -C "$copy" --no-print-directory "$target") \
+if ! (umask 0002 && TZ=Pacific/Kiritimati make -C "$copy" --no-print-directory "$target" "${@:3}") \
     >"$scratch/build.log" 2>&1; then
     tail -n 40 "$scratch/build.log" >&2
     echo "FAIL: the second build failed" >&2

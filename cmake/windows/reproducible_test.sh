@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 scratch=$(mktemp -d /tmp/driftdots-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/driftdots
-"$top/cmake/build_elsewhere.sh" windows "$scratch"
+# Without the tests, which the packages do not hold: half the build.
+"$top/cmake/build_elsewhere.sh" windows "$scratch" WINDOWS_TESTS=OFF
 
 status=0
 for first in "$build"/driftdots-*-win64.zip "$build"/driftdots-*-win64.exe; do
