@@ -10,6 +10,7 @@ nothing else, also over a quiet spell while the dots move. The transcript is
 printed, key by key. Every process it starts it ends by its PID.
 """
 
+import fcntl
 import os
 import re
 import shutil
@@ -218,6 +219,15 @@ def main():
     for tool in ("orca", "speech-dispatcher", "xdotool"):
         if shutil.which(tool) is None:
             sys.exit(f"orca_test: {tool} is missing")
+    # Orca runs once per user: a second Orca of the same user ends the first.
+    # This test in another build of the same user is waited for; any other
+    # Orca is the user's own, and is left alone. The lock goes with the process.
+    lock = open(os.path.join(tempfile.gettempdir(), f"driftdots-orca-{os.getuid()}.lock"), "w")
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        print("orca_test: waiting for this test in another build to end", flush=True)
+        fcntl.flock(lock, fcntl.LOCK_EX)
     if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                       capture_output=True).returncode == 0:
         sys.exit("orca_test: an Orca of this user is running; Orca runs once per user")
