@@ -56,7 +56,8 @@ class GzipServer(StaticServer):
 
 def load(page, url):
     page.events.clear()
-    if not page.navigate(url) or not page.wait_for("performance.getEntriesByName('first-frame').length > 0", 60):
+    if not page.navigate(url) or not page.wait_for(
+            "performance.getEntriesByName('first-frame').length > 0", 60):
         sys.exit("measure_web: the window did not appear at " + url)
     page.pump(0.3)
     return page.evaluate("performance.getEntriesByName('first-frame')[0].startTime")

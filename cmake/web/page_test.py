@@ -125,7 +125,8 @@ def prepare(page, scale=1):
 
 
 def open_page(page, url, timeout=60):
-    return page.navigate(url, timeout) and page.wait_for("performance.getEntriesByName('first-frame').length > 0", timeout)
+    return page.navigate(url, timeout) and page.wait_for(
+        "performance.getEntriesByName('first-frame').length > 0", timeout)
 
 
 def note_console(page, where):
