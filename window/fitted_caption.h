@@ -64,7 +64,7 @@ class FittedCaption : public Control {
 
   protected:
     // As the control's own paintEvent, with the caption's font.
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent*) override {
         const QFont font = CaptionFont();
         if constexpr (kLabel) {
             // A label of plain text, without frame, margin or mnemonic, as
@@ -74,7 +74,6 @@ class FittedCaption : public Control {
             this->style()->drawItemText(&painter, CaptionRoom(), static_cast<int>(Alignment()),
                                         this->palette(), this->isEnabled(), this->text(),
                                         this->foregroundRole());
-            Q_UNUSED(event);
         } else {
             QStylePainter painter(this);
             QStyleOptionButton option;
