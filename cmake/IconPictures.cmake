@@ -6,7 +6,13 @@
 #
 # renders DIR/driftdots-<SIZE>.png for each SIZE and sets OUTPUTS to their
 # paths.
+#
+#   driftdots_icon_pixels(OUTPUT PNG...)
+#
+# writes the pictures' pixels into the C++ source OUTPUT (icon_pictures.h
+# declares what it defines), smallest first as the PNG files are given.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(driftdots_icon_pictures dir outputs)
     file(MAKE_DIRECTORY ${dir})
@@ -25,4 +31,12 @@ function(driftdots_icon_pictures dir outputs)
         list(APPEND pngs ${png})
     endforeach()
     set(${outputs} ${pngs} PARENT_SCOPE)
+endfunction()
+
+function(driftdots_icon_pixels output)
+    set(script ${PROJECT_SOURCE_DIR}/cmake/icon_pixels.py)
+    add_custom_command(OUTPUT ${output}
+        COMMAND Python3::Interpreter ${script} ${output} ${ARGN}
+        DEPENDS ${script} ${ARGN}
+        COMMENT "Writing out the window icon's pixels")
 endfunction()

@@ -1,31 +1,23 @@
 #include "app_icon.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
-#include <QString>
 
-#include "app_identity.h"
+#include "icon_pictures.h"
 
 namespace driftdots {
-namespace {
-
-// Read by Qt's own PNG reader. Left to find the format itself, QImageReader
-// first loads every image format plugin installed to ask whether it reads
-// PNG, which cost the start more than the pictures themselves.
-QPixmap Picture(int size) {
-    QImageReader reader(QStringLiteral(":/driftdots-%1.png").arg(size), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
-}  // namespace
 
 QIcon ApplicationIcon() {
     // Built from pixmaps, one per size, so that each size shows its own
     // picture rather than one scaled from another.
     QIcon icon;
-    for (const int size : kIconSizes) {
-        icon.addPixmap(Picture(size));
+    for (const IconPicture& picture : IconPictures()) {
+        // The image reads the compiled-in pixels where they lie, and keeps
+        // their format, which is the one X11's window icon property takes:
+        // the window system is handed them with no conversion either way.
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.size,
+                           picture.size, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
     return icon;
 }
