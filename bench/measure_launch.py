@@ -22,15 +22,21 @@ from Xlib import X, display
 
 
 def find_window(disp, title):
-    """The viewable window titled `title` (a client, under its frame), or None."""
-    stack = [disp.screen().root]
-    while stack:
-        window = stack.pop()
+    """The viewable window titled `title` (a client, under its frame), or None.
+
+    Looked for among the clients the window manager lists on the root window,
+    not by walking the whole tree: a walk takes two round trips per window
+    (about 9 ms here), and asked for in a loop it kept the X server busy
+    while the program being timed waited for its own replies.
+    """
+    root = disp.screen().root
+    clients = root.get_full_property(disp.intern_atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+    for window_id in clients.value if clients else []:
+        window = disp.create_resource_object("window", window_id)
         try:
             if window.get_wm_name() == title and window.get_attributes().map_state == X.IsViewable:
                 return window
-            stack.extend(window.query_tree().children)
-        except Exception:  # a window that went away while walked
+        except Exception:  # a window that went away while looked at
             continue
     return None
 
