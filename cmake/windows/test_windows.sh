@@ -306,11 +306,16 @@ echo "test-windows: the installer"
 new_prefix installer
 "$wineserver" -w
 # What the prefix holds before: its files (without the temporary ones) and
-# its registry keys.
+# its registry keys. Left out: the input devices Wine registers by itself
+# (winebus and winehid, their device keys and the driver caches in
+# windows/inf), in its own time: on a busy machine it did so only while the
+# installer ran, long after the prefix was set up. No installer writes there.
 snapshot() {
     (cd "$WINEPREFIX/drive_c" && find . -path ./windows/temp -prune -o \
-        -path './users/*/Temp' -prune -o -print | sort)
-    grep -h '^\[' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | sort
+        -path './users/*/Temp' -prune -o -print | grep -v '^\./windows/inf/.*\.pnf$' | sort)
+    grep -h '^\[' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' |
+        grep -v -E '^\[System\\\\CurrentControlSet\\\\(Enum|Control\\\\Class|Control\\\\DeviceClasses|Services\\\\wine)' |
+        sort
 }
 snapshot >"$scratch/before"
 
