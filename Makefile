@@ -89,8 +89,8 @@ BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all" dpkg-bui
 PREFIX ?= /usr/local
 
 # The time a reproducible build writes wherever it would write the current
-# one: Qt's resource compiler for each file it compiles into the program, and
-# CPack for every file in the package. Unless one is given, it is the release
+# one: CPack for every file in the package, and any tool of the build that
+# would write the current time. Unless one is given, it is the release
 # date in NEWS.md, which configuring the build folder $(1) wrote down.
 with-epoch = epoch="$${SOURCE_DATE_EPOCH:-$$(cat $(1)/source-date-epoch)}" && SOURCE_DATE_EPOCH=$$epoch
 

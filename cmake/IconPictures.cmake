@@ -10,7 +10,7 @@
 #   driftdots_icon_pixels(OUTPUT PNG...)
 #
 # writes the pictures' pixels into the C++ source OUTPUT (icon_pictures.h
-# declares what it defines), smallest first as the PNG files are given.
+# declares what it defines), in the order the PNG files are given.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
