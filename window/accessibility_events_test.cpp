@@ -6,7 +6,7 @@
 #include "form1.h"
 
 #include <QAccessible>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>

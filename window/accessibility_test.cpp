@@ -4,7 +4,7 @@
 #include "form1.h"
 
 #include <QAccessible>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "canvas.h"
 
-#include <QtTest>
+#include <QTest>
 
 using driftdots::Canvas;
 

@@ -1,6 +1,6 @@
 #include "dot_stamp.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

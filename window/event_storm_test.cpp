@@ -8,7 +8,7 @@
 #include "form1.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

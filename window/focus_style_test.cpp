@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <map>

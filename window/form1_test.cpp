@@ -1,6 +1,7 @@
 #include "form1.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

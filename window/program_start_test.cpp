@@ -1,6 +1,8 @@
 // The real program as a shell starts it: its command line, and what it says
 // when it cannot open a window.
-#include <QtTest>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
 
 #include "app_identity.h"
 
