@@ -85,7 +85,25 @@ fi
 # started here waits 30 s, which the gaps between tests never reach.
 "$wineserver" -p30 2>/dev/null || true
 
-"$wine" "$@" && exit 0
-status=$?
+# Now and then Wine's loader finds the place of its shared user data taken
+# and ends before the program runs ("failed to map the shared user data"):
+# Debian's Wine has no preloader to hold that place free from the start. The
+# program never ran, so it is started again, twice at most.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2 3; do
+    status=0
+    exec 3> >(tee "$errors" >&2)
+    tee=$!
+    "$wine" "$@" 2>&3 || status=$?
+    exec 3>&-
+    wait $tee || true  # until tee has written all of it
+    [ $status -ne 0 ] || exit 0
+    if [ $attempt -lt 3 ] && grep -q "failed to map the shared user data" "$errors"; then
+        echo "wine-run.sh: Wine could not start $(basename "$1"); starting it again" >&2
+        continue
+    fi
+    break
+done
 echo "wine-run.sh: $(basename "$1") ended with exit status $status" >&2
 exit $status
