@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures the real program on a real X server with a window manager, beside
 # the plain Qt form of the same controls (driftdots-plain-form):
-#   - launch to a window drawn whole, the two interleaved (LAUNCHES rounds,
-#     60), and their ratio;
+#   - launch to a window drawn whole, and to its focus shown, the two
+#     interleaved (LAUNCHES rounds, 60), and their ratios;
 #   - the program's CPU over SECONDS_PER_PHASE (10) s stopped, and running at
 #     250 ms (the default), with the dots it started with;
 #   - its CPU running at 50 ms against the plain form animating three dots at

@@ -23,10 +23,17 @@ QStringList ProgramCommand() {
     return command.isEmpty() ? QStringList{QStringLiteral(DRIFTDOTS_PROGRAM)} : command;
 }
 
+// How long a run that should end may take. It ends as soon as the program
+// does, so this only bounds a hang: under qemu-user on a busy machine the
+// program has taken more than 1.5 s to refuse an option.
+constexpr int kEndsWithinMs = 30000;
+// How long a run that opens its window must keep it open.
+constexpr int kStaysOpenForMs = 1500;
+
 // Runs the program where no display is set and no platform chosen, with
-// these variables added. A run that has not ended after the wait is taken
-// to have opened its window, and is then stopped.
-Outcome Run(const QStringList& arguments, const QStringList& variables) {
+// these variables added. A run that has not ended after waitMs is taken to
+// have opened its window, and is then stopped.
+Outcome Run(const QStringList& arguments, const QStringList& variables, int waitMs) {
     QTemporaryDir runtime;  // so Qt finds a private runtime directory
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
@@ -45,7 +52,7 @@ Outcome Run(const QStringList& arguments, const QStringList& variables) {
         qWarning() << program.errorString();
         return outcome;
     }
-    outcome.running = !program.waitForFinished(1500);
+    outcome.running = !program.waitForFinished(waitMs);
     if (outcome.running) {
         program.kill();
         program.waitForFinished();
@@ -88,7 +95,7 @@ class ProgramStartTest : public QObject {
     void answersHelpAndVersionWithoutADisplay() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, output);
-        const Outcome outcome = Run(arguments, {});
+        const Outcome outcome = Run(arguments, {}, kEndsWithinMs);
         QVERIFY(!outcome.running);
         QCOMPARE(outcome.status, QProcess::NormalExit);
         QCOMPARE(outcome.code, 0);
@@ -114,7 +121,7 @@ class ProgramStartTest : public QObject {
     void refusesWhatIsNeitherItsOptionNorQts() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
-        const Outcome outcome = Run(arguments, {"QT_QPA_PLATFORM=offscreen"});
+        const Outcome outcome = Run(arguments, {"QT_QPA_PLATFORM=offscreen"}, kEndsWithinMs);
         QVERIFY(!outcome.running);
         QCOMPARE(outcome.status, QProcess::NormalExit);
         QCOMPARE(outcome.code, 2);
@@ -161,7 +168,7 @@ class ProgramStartTest : public QObject {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, variables);
         QFETCH(QString, reason);
-        const Outcome outcome = Run(arguments, variables);
+        const Outcome outcome = Run(arguments, variables, kEndsWithinMs);
         QVERIFY(!outcome.running);
         // Not Qt's abort, which a crash reporter would collect.
         QCOMPARE(outcome.status, QProcess::NormalExit);
@@ -193,7 +200,7 @@ class ProgramStartTest : public QObject {
     void qtsOptionsStillOpenTheWindow() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, variables);
-        const Outcome outcome = Run(arguments, variables);
+        const Outcome outcome = Run(arguments, variables, kStaysOpenForMs);
         QVERIFY2(outcome.running, qPrintable(outcome.err));
         QCOMPARE(outcome.out, QString());
         QCOMPARE(outcome.err, QString());
