@@ -63,7 +63,6 @@ def settled_pictures(disp, window):
                                           1, 1, 0, screen.root_depth, override_redirect=True)
     elsewhere.map()
     disp.sync()
-    time.sleep(0.2)
     elsewhere.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
     disp.sync()
     time.sleep(1.5)
