@@ -183,10 +183,14 @@ windows:
 	cp build/windows/driftdots-*-win64.zip build/windows/driftdots-*-win64.exe build/
 
 # Under Wine, on a private X server with fresh Wine prefixes: the model and
-# window suites, the program from the zip, and the installer.
+# window suites, the program from the zip, and the installer. Beside them,
+# the packages are built once more elsewhere, which is all CPU where Wine
+# mostly waits; what that build said is shown when both have ended.
 test-windows: windows
-	cmake/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe
-	cmake/windows/reproducible_test.sh build/windows
+	cmake/windows/reproducible_test.sh build/windows >build/windows/reproducible.log 2>&1 & again=$$!; \
+	cmake/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe; \
+	tested=$$?; wait $$again; reproduced=$$?; cat build/windows/reproducible.log; \
+	[ $$tested -eq 0 ] && [ $$reproduced -eq 0 ]
 
 # The README's quick start on a fresh Debian 12 (scripts/test-fresh), which
 # needs root to make its chroot.
