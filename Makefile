@@ -127,8 +127,8 @@ package: package-build
 # lintian on the package, its contents against the install rules, and a
 # second build from a copy elsewhere that must give the same bytes.
 test-package: package
-	cmake/debian/package_test.sh build/package
-	cmake/debian/reproducible_test.sh build/package package
+	platforms/debian/package_test.sh build/package
+	platforms/debian/reproducible_test.sh build/package package
 
 # arm64, cross-built with Debian's cross compilers against the arm64 Qt that
 # multiarch installs beside the machine's own (scripts/install-deps arm64),
@@ -151,8 +151,8 @@ package-arm64:
 
 # As test-package, and the arm64 package holds the same files as the amd64 one.
 test-package-arm64: package package-arm64
-	cmake/debian/package_test.sh build/package-arm64 build/package
-	cmake/debian/reproducible_test.sh build/package-arm64 package-arm64
+	platforms/debian/package_test.sh build/package-arm64 build/package
+	platforms/debian/reproducible_test.sh build/package-arm64 package-arm64
 
 # The suite, optimised, under qemu-user, the staged program's window on Xvfb
 # included. program_start_test cannot run under qemu-user, so the machine's
@@ -166,7 +166,7 @@ test-arm64:
 	$(CTEST) --preset arm64
 
 # Windows, cross-built: Qt for Windows from the cache, built there the first
-# time (scripts/build-qt-windows), then the program, its tests and the two
+# time (`scripts/build-qt windows`), then the program, its tests and the two
 # packages, build/driftdots-<version>-win64.zip and .exe. Every file in them
 # carries the release date's time, as in the Debian package; a zip records
 # local times, so CPack runs in UTC.
@@ -175,7 +175,7 @@ test-arm64:
 WINDOWS_TESTS ?= ON
 windows:
 	$(DEPS) build windows
-	qt="$$(scripts/build-qt-windows)" && \
+	qt="$$(scripts/build-qt windows)" && \
 	    $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt" -DDRIFTDOTS_TESTS=$(WINDOWS_TESTS)
 	$(call with-epoch,build/windows) $(CMAKE) --build --preset windows
 	rm -f build/windows/driftdots-*-win64.* build/driftdots-*-win64.*
@@ -187,24 +187,24 @@ windows:
 # the packages are built once more elsewhere, which is all CPU where Wine
 # mostly waits; what that build said is shown when both have ended.
 test-windows: windows
-	cmake/windows/reproducible_test.sh build/windows >build/windows/reproducible.log 2>&1 & again=$$!; \
-	cmake/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe; \
+	platforms/windows/reproducible_test.sh build/windows >build/windows/reproducible.log 2>&1 & again=$$!; \
+	platforms/windows/test_windows.sh build/windows build/driftdots-*-win64.zip build/driftdots-*-win64.exe; \
 	tested=$$?; wait $$again; reproduced=$$?; cat build/windows/reproducible.log; \
 	[ $$tested -eq 0 ] && [ $$reproduced -eq 0 ]
 
-# The README's quick start on a fresh Debian 12 (scripts/test-fresh), which
-# needs root to make its chroot.
+# The README's quick start on a fresh Debian 12 (platforms/debian/
+# fresh_test.sh), which needs root to make its chroot.
 test-fresh:
 	$(DEPS) fresh
-	$(if $(filter 0,$(shell id -u)),,sudo) scripts/test-fresh build/test-fresh
+	$(if $(filter 0,$(shell id -u)),,sudo) platforms/debian/fresh_test.sh build/test-fresh
 
 # The browser: Qt for WebAssembly from the cache, built there the first time
-# (scripts/build-qt-wasm), then the program, the model's tests and the page.
+# (`scripts/build-qt web`), then the program, the model's tests and the page.
 # build/web/ holds index.html and all it loads, for any static web server;
 # build/driftdots-<version>-web.zip holds the same folder.
 web:
 	$(DEPS) build web
-	qt="$$(scripts/build-qt-wasm)" && $(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt"
+	qt="$$(scripts/build-qt web)" && $(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt"
 	$(call with-epoch,build/wasm) $(CMAKE) --build --preset wasm
 	rm -rf build/web build/wasm/driftdots-*-web.zip build/driftdots-*-web.zip
 	$(CMAKE) --install build/wasm --prefix build/web
@@ -220,7 +220,7 @@ run-web: web
 # The model's suite under node, then the page in headless chromium.
 test-web: web
 	$(CTEST) --preset wasm
-	/usr/bin/python3 cmake/web/page_test.py build/web build/driftdots-*-web.zip build/wasm/test-web
+	/usr/bin/python3 platforms/web/page_test.py build/web build/driftdots-*-web.zip build/wasm/test-web
 
 # Bytes on the wire and the time to the first frame, in headless chromium.
 bench-web: web
@@ -258,6 +258,6 @@ bench:
 # plain form cross-built the same way.
 bench-windows: windows
 	$(DEPS) bench
-	qt="$$(scripts/build-qt-windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt" -DDRIFTDOTS_BENCH=ON
+	qt="$$(scripts/build-qt windows)" && $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt" -DDRIFTDOTS_BENCH=ON
 	$(CMAKE) --build --preset windows --target driftdots-plain-form
 	bench/measure_windows.sh build/driftdots-*-win64.zip build/windows/driftdots-plain-form.exe

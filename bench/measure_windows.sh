@@ -18,7 +18,7 @@ export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
 # As the Windows tests: no Wine Mono or Gecko, no entries in the host's menus.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 export XDG_DATA_HOME=$scratch/xdg-data XDG_CONFIG_HOME=$scratch/xdg-config
-wine_run=$here/../cmake/windows/wine-run.sh
+wine_run=$here/../platforms/windows/wine-run.sh
 trap '"$wine_run" --stop; rm -rf "$scratch"' EXIT
 
 "$wine_run" --setup

@@ -48,7 +48,7 @@ class AccessibilityEventsTest : public QObject {
     void initTestCase() {
         QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
                                   "no accessibility bridge is active: run this test where "
-                                  "assistive technology is on (session/atspi_session.sh)",
+                                  "assistive technology is on (tests/session/atspi_session.sh)",
                                   5000);
         // While it is installed, Qt hands events to it instead of the bridge.
         QAccessible::installUpdateHandler(&Record);

@@ -192,7 +192,7 @@ class FittedCaptionTest : public QObject {
         }
     }
 
-    // With no font set here: Qt's own, or under session/desktop_theme_test.sh
+    // With no font set here: Qt's own, or under tests/session/desktop_theme_test.sh
     // the one a desktop's theme gives, which must then be the one it names.
     void captionsShowWholeInTheDesktopsOwnFont() {
         if (const QString expected = qEnvironmentVariable("DRIFTDOTS_DESKTOP_FONT");

@@ -48,7 +48,7 @@ QPalette QtctDarker() {
 }
 
 // The palette the application started with: Qt's own, or under
-// session/desktop_theme_test.sh the one a desktop's theme gives.
+// tests/session/desktop_theme_test.sh the one a desktop's theme gives.
 QPalette& DesktopPalette() {
     static QPalette palette;
     return palette;

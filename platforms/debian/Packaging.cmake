@@ -54,13 +54,13 @@ string(SUBSTRING "${_licence}" ${_terms_start} -1 _terms)
 string(STRIP "${_terms}" _terms)
 string(REPLACE "\n\n" "\n.\n" _terms "${_terms}")
 string(REPLACE "\n" "\n " DRIFTDOTS_LICENCE_TERMS "${_terms}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in debian/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in debian/copyright @ONLY)
 
 find_program(GZIP gzip REQUIRED)
 execute_process(COMMAND date -u -R -d ${DRIFTDOTS_RELEASE_DATE}
     OUTPUT_VARIABLE DRIFTDOTS_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in debian/changelog.Debian @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in debian/changelog.Debian @ONLY)
 add_custom_command(OUTPUT debian/changelog.Debian.gz
     COMMAND ${GZIP} -n -9 -k -f changelog.Debian
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/debian
@@ -70,7 +70,7 @@ add_custom_target(driftdots_debian_changelog ALL DEPENDS debian/changelog.Debian
 
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides RENAME ${PROJECT_NAME}
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides RENAME ${PROJECT_NAME}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 # CPack's strip keeps the compilers' .comment notes; Debian's own tooling
 # removes them too, as lintian expects of a packaged binary.

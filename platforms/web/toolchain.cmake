@@ -1,9 +1,9 @@
 # The program for the browser, built with Debian's emscripten against the Qt
-# for WebAssembly that scripts/build-qt-wasm makes: pass the prefix that
+# for WebAssembly that `scripts/build-qt web` makes: pass the prefix that
 # script prints as DRIFTDOTS_QT_WASM (`make web` does). Qt's tools (moc, rcc,
 # uic) are the host's, and the model's tests run under node.
 if(NOT DRIFTDOTS_QT_WASM)
-    message(FATAL_ERROR "Set DRIFTDOTS_QT_WASM to the prefix scripts/build-qt-wasm prints")
+    message(FATAL_ERROR "Set DRIFTDOTS_QT_WASM to the prefix `scripts/build-qt web` prints")
 endif()
 # Try-compiles read this file again, in a project of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DRIFTDOTS_QT_WASM)

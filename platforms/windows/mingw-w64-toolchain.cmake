@@ -1,6 +1,6 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 toolchain. Qt
 # needs the posix thread model, so the -posix compilers. Used to build Qt for
-# Windows (scripts/build-qt-windows) and, through windows-toolchain.cmake, the
+# Windows (`scripts/build-qt windows`) and, through toolchain.cmake, the
 # program itself.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

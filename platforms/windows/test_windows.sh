@@ -229,7 +229,7 @@ ink() {  # ink FILE: how many pixels differ from the most common one
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
 
 # The pictures the window icon is made of, laid out as an icon theme for
-# data/icon_matches_theme.py: the two sizes Windows asks a window for.
+# tests/install/icon_matches_theme.py: the two sizes Windows asks a window for.
 icon_theme=$scratch/hicolor
 for size in 16 32; do
     mkdir -p "$icon_theme/${size}x$size/apps"
@@ -254,7 +254,7 @@ run_program() {
     # which Wine hands on to X: they are the pictures drawn for those sizes.
     check "$name: the window carries the program's 16 and 32 px icons" bash -c \
         "xprop -id '$window' -notype 32c _NET_WM_ICON |
-         /usr/bin/python3 '$source_dir/data/icon_matches_theme.py' '$icon_theme' driftdots"
+         /usr/bin/python3 '$source_dir/tests/install/icon_matches_theme.py' '$icon_theme' driftdots"
 
     canvas "$scratch/a.png"
     sleep 1

@@ -5,7 +5,7 @@
 # the command starts, so Qt's AT-SPI bridge is on from the program's first
 # moment. Exits with the command's exit code.
 #
-#   session/atspi_session.sh COMMAND [ARGUMENT...]
+#   tests/session/atspi_session.sh COMMAND [ARGUMENT...]
 #
 # ATSPI_BUS_LAUNCHER and ATSPI_REGISTRYD name the two AT-SPI daemons, where
 # they are not in /usr/libexec.

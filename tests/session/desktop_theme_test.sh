@@ -5,7 +5,7 @@
 #   gnome         Qt's GTK theme, with GNOME's font, Cantarell 11
 #   qt6ct-darker  qt6ct, with DejaVu Sans 12 and its "darker" colour scheme
 #
-#   session/desktop_theme_test.sh THEME COMMAND [ARGUMENT...]
+#   tests/session/desktop_theme_test.sh THEME COMMAND [ARGUMENT...]
 #
 # The test is told what the theme must have given (DRIFTDOTS_DESKTOP_FONT,
 # DRIFTDOTS_DESKTOP_WINDOW), so that a theme that failed to load fails the

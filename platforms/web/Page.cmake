@@ -19,7 +19,7 @@ set(_page ${CMAKE_BINARY_DIR}/page)
 file(MAKE_DIRECTORY ${_page})
 add_custom_command(OUTPUT ${_page}/index.html
     COMMAND ${CMAKE_COMMAND}
-        -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/index.html.in
+        -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/page/index.html.in
         -DOUTPUT=${_page}/index.html
         -DPROGRAM=$<TARGET_FILE:driftdots>
         -DPROJECT_NAME=${PROJECT_NAME}
@@ -27,18 +27,18 @@ add_custom_command(OUTPUT ${_page}/index.html
         "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
         -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
         -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
-        -P ${CMAKE_CURRENT_LIST_DIR}/web/WritePage.cmake
-    DEPENDS driftdots ${PROJECT_SOURCE_DIR}/web/index.html.in
-        ${CMAKE_CURRENT_LIST_DIR}/web/WritePage.cmake
+        -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
+    DEPENDS driftdots ${CMAKE_CURRENT_LIST_DIR}/page/index.html.in
+        ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
     COMMENT "Writing the page")
 add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html)
-configure_file(${PROJECT_SOURCE_DIR}/web/licences.html.in ${_page}/licences.html @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/page/licences.html.in ${_page}/licences.html @ONLY)
 
 # driftdots.js, the program's JavaScript half, goes to the top of the folder
 # by the install rule in window/; its WebAssembly half goes beside it.
 install(FILES $<TARGET_FILE_DIR:driftdots>/driftdots.wasm
         ${_page}/index.html
-        ${PROJECT_SOURCE_DIR}/web/loader.js
+        ${CMAKE_CURRENT_LIST_DIR}/page/loader.js
         ${PROJECT_SOURCE_DIR}/data/driftdots.svg
     DESTINATION . COMPONENT program)
 
@@ -46,7 +46,7 @@ install(FILES $<TARGET_FILE_DIR:driftdots>/driftdots.wasm
 # LGPL 3 with Debian's account of its source and what this Qt was built
 # from, and emscripten's, whose runtime and C and C++ libraries are linked
 # in. Browsers show .txt files as text.
-include(${CMAKE_CURRENT_LIST_DIR}/LicenceFiles.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/LicenceFiles.cmake)
 driftdots_licence_file(EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright)
 set(_licences ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${_page}/licences.html RENAME index.html DESTINATION ${_licences} COMPONENT program)
@@ -68,5 +68,5 @@ set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-web)
 set(CPACK_MONOLITHIC_INSTALL ON)
 # Every staged file carries the time SOURCE_DATE_EPOCH names, as in the
 # Windows zip.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/StagedFileTimes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagedFileTimes.cmake)
 include(CPack)

@@ -15,7 +15,7 @@
 # ${XDG_CACHE_HOME:-~/.cache}/driftdots/fresh/; logs and the window's
 # screenshot land in BUILD (build/test-fresh).
 #
-#   scripts/test-fresh BUILD
+#   platforms/debian/fresh_test.sh BUILD
 set -euo pipefail
 
 say() { echo "test-fresh: $*"; }

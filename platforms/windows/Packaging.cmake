@@ -23,13 +23,13 @@ string(CONCAT _bundle
     "set(BUNDLE_OBJDUMP \"${OBJDUMP_MINGW}\")\n"
     "set(BUNDLE_STRIP \"${CMAKE_STRIP}\")\n"
     "set(BUNDLE_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")\n"
-    "include(\"${CMAKE_CURRENT_LIST_DIR}/windows/BundleRuntime.cmake\")\n")
+    "include(\"${CMAKE_CURRENT_LIST_DIR}/BundleRuntime.cmake\")\n")
 install(CODE "${_bundle}" COMPONENT runtime)
 
 # The licences a distributor ships with those DLLs, from the files Debian
 # ships with the packages they were built from. Windows opens files by their
 # extension, hence .txt.
-include(${CMAKE_CURRENT_LIST_DIR}/LicenceFiles.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/LicenceFiles.cmake)
 driftdots_licence_file(GCC_RUNTIME_COPYRIGHT /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright)
 driftdots_licence_file(MINGW_COPYRIGHT /usr/share/doc/mingw-w64-x86-64-dev/copyright)
 set(_licences ${CMAKE_INSTALL_DOCDIR})
@@ -59,14 +59,14 @@ set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_STRIP_FILES ON)
 # CPack stages each package, then this gives every staged file the time
 # SOURCE_DATE_EPOCH names, for the zip and the installer alike.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/StagedFileTimes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagedFileTimes.cmake)
 
 # The installer: per machine, under Program Files (64-bit), with a Start menu
 # shortcut and an entry among the installed programs. CMake's own template,
-# copied into cmake/windows/ so that it can make a 64-bit installer, and so
+# copied here so that it can make a 64-bit installer, and so
 # that an installed copy stays as it is until the user has confirmed the
 # install (its header lists what it changes).
-list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_NSIS_DISPLAY_NAME ${PROJECT_NAME})

@@ -4,7 +4,7 @@
 # the zip and the installer to be byte for byte those in BUILD. Both builds use
 # the same cached Qt. Where the zips differ, the members that differ are named.
 #
-#   cmake/windows/reproducible_test.sh BUILD
+#   platforms/windows/reproducible_test.sh BUILD
 set -euo pipefail
 
 build=$(realpath "${1:?usage: $0 BUILD}")
@@ -15,7 +15,7 @@ scratch=$(mktemp -d /tmp/driftdots-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/driftdots
 # Without the tests, which the packages do not hold: half the build.
-"$top/cmake/build_elsewhere.sh" windows "$scratch" WINDOWS_TESTS=OFF
+"$top/tests/build_elsewhere.sh" windows "$scratch" WINDOWS_TESTS=OFF
 
 status=0
 for first in "$build"/driftdots-*-win64.zip "$build"/driftdots-*-win64.exe; do

@@ -1,11 +1,11 @@
 # The program for 64-bit Windows, cross-built against the Qt for Windows that
-# scripts/build-qt-windows makes: pass the prefix that script prints as
+# `scripts/build-qt windows` makes: pass the prefix that script prints as
 # DRIFTDOTS_QT_WINDOWS (`make windows` does). Qt's tools (moc, rcc, uic) are
 # the host's, and the tests run under Wine.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-toolchain.cmake)
 
 if(NOT DRIFTDOTS_QT_WINDOWS)
-    message(FATAL_ERROR "Set DRIFTDOTS_QT_WINDOWS to the prefix scripts/build-qt-windows prints")
+    message(FATAL_ERROR "Set DRIFTDOTS_QT_WINDOWS to the prefix `scripts/build-qt windows` prints")
 endif()
 # Try-compiles read this file again, in a project of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DRIFTDOTS_QT_WINDOWS)
@@ -27,4 +27,4 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND _dll_dirs --dll-dir=${_found})
 endforeach()
 list(REMOVE_DUPLICATES _dll_dirs)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/windows/wine-run.sh ${_dll_dirs})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${_dll_dirs})

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 verb=$1 cmake=$2 build=$3 stage=$4
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 case $verb in

@@ -6,7 +6,7 @@
 # whenever they are built (reproducible-builds.org). Where the two differ,
 # diffoscope names the files and shows how.
 #
-#   cmake/debian/reproducible_test.sh BUILD TARGET
+#   platforms/debian/reproducible_test.sh BUILD TARGET
 set -euo pipefail
 
 build=${1:?usage: $0 BUILD TARGET}
@@ -22,7 +22,7 @@ first=${debs[0]}
 scratch=$(mktemp -d /tmp/driftdots-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 copy=$scratch/elsewhere/driftdots
-"$top/cmake/build_elsewhere.sh" "$target" "$scratch"
+"$top/tests/build_elsewhere.sh" "$target" "$scratch"
 second=$(echo "$copy/${build#"$top"/}"/driftdots_*_"$arch".deb)
 
 sha256sum "$first" "$second"

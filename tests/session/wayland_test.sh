@@ -5,7 +5,7 @@
 # end on SIGTERM. The second run sets no Qt platform, as in a Wayland desktop
 # session with no X display, to show that Qt chooses Wayland by itself.
 #
-#   session/wayland_test.sh PROGRAM APP_ID
+#   tests/session/wayland_test.sh PROGRAM APP_ID
 set -euo pipefail
 
 program=${1:?usage: $0 PROGRAM APP_ID}

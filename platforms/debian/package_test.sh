@@ -7,7 +7,7 @@
 # LICENSE. Given the build folder of another architecture's package, it also
 # holds the same files as that one.
 #
-#   cmake/debian/package_test.sh BUILD [OTHER_BUILD]
+#   platforms/debian/package_test.sh BUILD [OTHER_BUILD]
 set -euo pipefail
 
 build=${1:?usage: $0 BUILD [OTHER_BUILD]}

@@ -4,7 +4,7 @@
 # times, another umask and another time zone. The tests then compare what it
 # made with the first build's. Each VARIABLE=VALUE is handed to make.
 #
-#   cmake/build_elsewhere.sh TARGET SCRATCH [VARIABLE=VALUE...]
+#   tests/build_elsewhere.sh TARGET SCRATCH [VARIABLE=VALUE...]
 set -euo pipefail
 
 target=${1:?usage: $0 TARGET SCRATCH}

@@ -1,0 +1,157 @@
+# Qt for WebAssembly, as scripts/build-qt builds it (`scripts/build-qt web`):
+# static libraries, built with Debian's emscripten and binaryen.
+# shellcheck shell=bash disable=SC2034
+
+qt_name="WebAssembly (static, single-threaded)"
+qt_tools=(emcc em++ node wasm-opt /usr/bin/python3)
+qt_toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+qt_patches=$top/platforms/web/qt-patches
+emscripten=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || true)
+binaryen=$(dpkg-query -W -f='${Version}' binaryen 2>/dev/null || true)
+qt_compilers=emscripten-$emscripten-binaryen-$binaryen
+qt_compiler_line="Debian's emscripten $emscripten, with binaryen $binaryen"
+
+# Static and single-threaded, as Qt's WebAssembly port is without special
+# server headers, with only the modules the program uses: Core, Gui, Widgets.
+# OpenGL stays: the port draws every window through WebGL.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
+    -DBUILD_SHARED_LIBS=OFF
+    -DFEATURE_thread=OFF
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_testlib=OFF
+    # Qt's own copies of these: Debian has none built for WebAssembly.
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_jpeg=OFF
+    -DFEATURE_zstd=OFF
+    -DFEATURE_icu=OFF
+    # The program reads PNG only, which QtGui reads itself.
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_ico=OFF
+    -DFEATURE_imageformat_bmp=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    # Every byte is downloaded before the window shows: compiled for size,
+    # and without the parts of Qt the program never reaches, which the
+    # linker cannot drop by itself while Qt's own code names them.
+    -DFEATURE_optimize_size=ON
+    # Widgets: the program uses plain widgets, buttons, a check box, labels,
+    # a scroll bar (which needs the slider) and tooltips, all with plain
+    # text, in the Fusion style. Qt 6.4 does not build without some more:
+    # item views (through which its styles get QHash), menus and tool bars
+    # (whose headers a file of removed API includes), message boxes (whose
+    # header the widgets' accessibility includes), and the button group and
+    # group box the buttons include.
+    -DFEATURE_style_windows=OFF
+    -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_graphicsview=OFF
+    -DFEATURE_graphicseffect=OFF
+    -DFEATURE_effects=OFF
+    -DFEATURE_filedialog=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_inputdialog=OFF
+    -DFEATURE_progressdialog=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_dockwidget=OFF
+    -DFEATURE_contextmenu=OFF
+    -DFEATURE_textedit=OFF
+    -DFEATURE_textbrowser=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF
+    -DFEATURE_spinbox=OFF
+    -DFEATURE_lineedit=OFF
+    -DFEATURE_tabbar=OFF
+    -DFEATURE_tabwidget=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_splitter=OFF
+    -DFEATURE_statusbar=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_lcdnumber=OFF
+    -DFEATURE_dial=OFF
+    -DFEATURE_sizegrip=OFF
+    -DFEATURE_rubberband=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_scroller=OFF
+    -DFEATURE_whatsthis=OFF
+    -DFEATURE_stackedwidget=OFF
+    -DFEATURE_radiobutton=OFF
+    -DFEATURE_progressbar=OFF
+    -DFEATURE_formlayout=OFF
+    -DFEATURE_statustip=OFF
+    # Gui: no rich text, documents, PDF, movies, tray icon, undo stack or
+    # tablets. The platform plugin needs the MIME database.
+    -DFEATURE_texthtmlparser=OFF
+    -DFEATURE_cssparser=OFF
+    -DFEATURE_pdf=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_movie=OFF
+    -DFEATURE_systemtrayicon=OFF
+    -DFEATURE_sessionmanager=OFF
+    -DFEATURE_undocommand=OFF
+    -DFEATURE_undostack=OFF
+    -DFEATURE_undogroup=OFF
+    -DFEATURE_standarditemmodel=OFF
+    -DFEATURE_tabletevent=OFF
+    # Core: no XML, processes, shared memory, file watching, other
+    # calendars, proxy models or gestures.
+    -DFEATURE_xmlstream=OFF
+    -DFEATURE_xmlstreamreader=OFF
+    -DFEATURE_xmlstreamwriter=OFF
+    -DFEATURE_sharedmemory=OFF
+    -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_process=OFF
+    -DFEATURE_filesystemwatcher=OFF
+    -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_hijricalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF
+    -DFEATURE_sortfilterproxymodel=OFF
+    -DFEATURE_identityproxymodel=OFF
+    -DFEATURE_transposeproxymodel=OFF
+    -DFEATURE_concatenatetablesproxymodel=OFF
+    -DFEATURE_stringlistmodel=OFF
+    -DFEATURE_gestures=OFF
+)
+
+# emcc runs the first python3 on PATH, which may lack Debian's modules;
+# emscripten's JavaScript tools need Debian's node modules (acorn), which a
+# node from elsewhere does not search for.
+export EMSDK_PYTHON=/usr/bin/python3
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Qt finds emscripten through an SDK folder, when Qt is built and again when
+# a program is configured with it: EMSCRIPTEN_ROOT in its .emscripten names
+# the folder that holds emcc and cmake/. Debian's emscripten is no such SDK,
+# so a folder of links stands in for one; it is installed with Qt, as
+# <prefix>/emsdk.
+qt_prepare() {
+    export EMSDK=$1/emsdk
+    mkdir -p "$EMSDK/emscripten"
+    echo "EMSCRIPTEN_ROOT = 'emscripten'" >"$EMSDK/.emscripten"
+    ln -s "$(command -v emcc)" "$EMSDK/emscripten/emcc"
+    ln -s /usr/share/emscripten/cmake "$EMSDK/emscripten/cmake"
+}
+
+qt_check() { [ -f "$1/lib/libQt6Widgets.a" ] && [ -x "$1/bin/qt-cmake" ]; }
+
+qt_finish() { cp -a "$EMSDK" "$2/emsdk"; }
