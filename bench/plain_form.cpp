@@ -1,8 +1,9 @@
 // The yardstick the desktop measurements hold the program against: the same
-// controls as Form1, made of plain Qt widgets, at the same geometry and with
-// the same title and fonts, but with none of the program's own work. With
-// --animate MS it is also a bare animation: three dots moved and drawn on its
-// canvas every MS milliseconds, the same visible work as the running program.
+// controls as Form1, made of plain Qt widgets, at the same geometry (from
+// form1_layout.h) and with the same title and fonts, but with none of the
+// program's own work. With --animate MS it is also a bare animation: three
+// dots moved and drawn on its canvas every MS milliseconds, the same visible
+// work as the running program.
 //
 //   driftdots-plain-form [--animate MS]
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <array>
 #include <cstring>
 #include <string>
+
+#include "form1_layout.h"
 
 namespace {
 
@@ -106,31 +109,36 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    namespace layout = driftdots::form1_layout;
+    const auto at = [](QWidget* control, const layout::Box& box) {
+        control->setGeometry(layout::Px(box.left), layout::Px(box.top), layout::Px(box.width),
+                             layout::Px(box.height));
+    };
     QWidget form;
     form.setWindowTitle(QStringLiteral("Form1"));
-    form.resize(449, 280);
+    form.resize(layout::Px(layout::kClientWidth), layout::Px(layout::kClientHeight));
     auto* slider = new QScrollBar(Qt::Horizontal, &form);
-    slider->setGeometry(0, 0, 233, 17);
+    at(slider, layout::kHScroll1);
     slider->setRange(50, 1000);
     slider->setValue(250);
     const QFont bold = BoldFont();
     auto* fast = new QLabel(QStringLiteral("Fast"), &form);
-    fast->setGeometry(0, 16, 25, 13);
+    at(fast, layout::kFast);
     fast->setFont(bold);
     auto* slow = new QLabel(QStringLiteral("Slow"), &form);
-    slow->setGeometry(205, 16, 28, 13);
+    at(slow, layout::kSlow);
     slow->setFont(bold);
     slow->setAlignment(Qt::AlignRight | Qt::AlignTop);
     auto* canvas = new BareCanvas(&form);
-    canvas->setGeometry(8, 40, 417, 225);
-    (new QPushButton(QStringLiteral("Start/Stop"), &form))->setGeometry(240, 0, 65, 25);
+    at(canvas, layout::kPicture1);
+    at(new QPushButton(QStringLiteral("Start/Stop"), &form), layout::kStartStop);
     auto* add = new QPushButton(QStringLiteral("+"), &form);
-    add->setGeometry(304, 8, 25, 17);
+    at(add, layout::kAdd);
     add->setFont(bold);
     auto* remove = new QPushButton(QStringLiteral("-"), &form);
-    remove->setGeometry(336, 8, 25, 17);
+    at(remove, layout::kRemove);
     remove->setFont(bold);
-    (new QCheckBox(QStringLiteral("Tails"), &form))->setGeometry(368, 8, 65, 17);
+    at(new QCheckBox(QStringLiteral("Tails"), &form), layout::kCheck1);
     slider->setFocus();
     if (animateMs > 0) {
         canvas->Animate(animateMs);

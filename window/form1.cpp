@@ -6,18 +6,19 @@
 
 #include "dot_table.h"
 #include "focus_style.h"
+#include "form1_layout.h"
 
 namespace driftdots {
 namespace {
 
-// The window was laid out in twips; at 96 dots per inch 15 twips make one
-// pixel, and Qt scales these device-independent pixels on high-DPI screens.
-constexpr int Px(int twips) {
-    return twips / 15;
+using form1_layout::Px;
+
+QRect Pixels(const form1_layout::Box& box) {
+    return {Px(box.left), Px(box.top), Px(box.width), Px(box.height)};
 }
 
-QRect Twips(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
+QString Name(const form1_layout::Box& box) {
+    return QString::fromLatin1(box.name.data(), static_cast<qsizetype>(box.name.size()));
 }
 
 // 8.25 pt at 96 DPI is 11 px; sized in pixels so the captions fit their
@@ -55,9 +56,12 @@ void Describe(QWidget* widget, const QString& description) {
     }
 }
 
+// Each control carries its designed name, which Windows' UI Automation also
+// hands to testing tools as its automation id.
 template <typename Control>
-Control* Place(Control* control, const QRect& geometry) {
-    control->setGeometry(geometry);
+Control* Place(Control* control, const form1_layout::Box& box) {
+    control->setObjectName(Name(box));
+    control->setGeometry(Pixels(box));
     return control;
 }
 
@@ -65,23 +69,22 @@ Control* Place(Control* control, const QRect& geometry) {
 
 Form1::Form1(QWidget* parent)
     : QWidget(parent),
-      HScroll1(Place(new SpeedSlider(this), Twips(0, 0, 3495, 255))),
-      Picture1(new Canvas(Twips(120, 600, 6255, 3375), this)),
-      Label1{
-          Place(new FittedCaption<QLabel>(QStringLiteral("Fast"), this), Twips(0, 240, 375, 195)),
-          Place(new FittedCaption<QLabel>(QStringLiteral("Slow"), this),
-                Twips(3075, 240, 420, 195))},
+      HScroll1(Place(new SpeedSlider(this), form1_layout::kHScroll1)),
+      Picture1(Place(new Canvas(Pixels(form1_layout::kPicture1), this), form1_layout::kPicture1)),
+      Label1{Place(new FittedCaption<QLabel>(QStringLiteral("Fast"), this), form1_layout::kFast),
+             Place(new FittedCaption<QLabel>(QStringLiteral("Slow"), this), form1_layout::kSlow)},
       cmdStartStop(Place(new FittedCaption<CommandButton>(QStringLiteral("Start/Stop"), this),
-                         Twips(3600, 0, 975, 375))),
-      cmdAdd(Place(new CommandButton(QStringLiteral("+"), this), Twips(4560, 120, 375, 255))),
-      cmdRemove(Place(new CommandButton(QStringLiteral("-"), this), Twips(5040, 120, 375, 255))),
+                         form1_layout::kStartStop)),
+      cmdAdd(Place(new CommandButton(QStringLiteral("+"), this), form1_layout::kAdd)),
+      cmdRemove(Place(new CommandButton(QStringLiteral("-"), this), form1_layout::kRemove)),
       Check1(Place(new FittedCaption<QCheckBox>(QStringLiteral("Tails"), this),
-                   Twips(5520, 120, 975, 255))),
+                   form1_layout::kCheck1)),
       Timer1(new QTimer(this)),
       Announcements(new Announcer(this)),
       host_(*Picture1, *Timer1, *Check1) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    resize(Px(6735), Px(4200));
+    resize(Px(form1_layout::kClientWidth), Px(form1_layout::kClientHeight));
     // The layout is fixed, left to right, in any language: a mirrored slider
     // would put its fast end under "Slow".
     setLayoutDirection(Qt::LeftToRight);
@@ -107,11 +110,16 @@ Form1::Form1(QWidget* parent)
                              static_cast<QWidget*>(cmdRemove), static_cast<QWidget*>(Check1)}) {
         control->setFocusPolicy(Qt::StrongFocus);
     }
-    setTabOrder(HScroll1, Picture1);
-    setTabOrder(Picture1, cmdStartStop);
-    setTabOrder(cmdStartStop, cmdAdd);
-    setTabOrder(cmdAdd, cmdRemove);
-    setTabOrder(cmdRemove, Check1);
+    QWidget* previous = nullptr;
+    for (const form1_layout::Box& box : form1_layout::kFocusOrder) {
+        if (box.takesFocus) {
+            QWidget* control = findChild<QWidget*>(Name(box), Qt::FindDirectChildrenOnly);
+            if (previous != nullptr) {
+                setTabOrder(previous, control);
+            }
+            previous = control;
+        }
+    }
     HScroll1->setFocus();
     ShowFocusClearly({HScroll1, cmdStartStop, cmdAdd, cmdRemove, Check1}, this);
     for (QWidget* control : RingedFromOutside()) {
