@@ -168,7 +168,7 @@ BENCHMARK(BM_PlotDot);
 // The reference: a round 8-px pen through QPainter into a picture of the same
 // size and format.
 void BM_PlotDotQPainter(benchmark::State& bench) {
-    QImage picture = Window().Picture1->Picture().copy();
+    QImage picture = Window().Picture1->Picture();
     const std::vector<QPoint> at = Positions();
     QPainter painter(&picture);
     QPen pen;

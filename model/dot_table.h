@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "tick_host.h"
@@ -18,9 +17,6 @@ class DotColumn {
     std::int32_t operator()(std::int32_t i) const { return values_[Offset(i)]; }
 
     std::int32_t Size() const { return static_cast<std::int32_t>(values_.size()); }
-    // Dot i is element i - 1 here: for loops that walk the whole column.
-    std::span<std::int32_t> Elements() { return values_; }
-    std::span<const std::int32_t> Elements() const { return values_; }
 
   private:
     friend class DotTable;

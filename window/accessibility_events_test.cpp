@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "testing/form1_controls.h"
 #include "testing/scripted_draws.h"
 
 using driftdots::Form1;
+using driftdots::testing::Button;
 using driftdots::testing::kNoRedraw;
 using driftdots::testing::ScriptedDraws;
 
@@ -68,13 +70,13 @@ class AccessibilityEventsTest : public QObject {
         // must not, or "-" at one dot would re-read an unchanged count. The
         // press itself is still answered.
         QTest::newRow("- at one dot") << QStringList{"-"} << "-" << 0 << 0 << "Still 1 dot";
-        QTest::newRow("Start") << QStringList{} << "start/stop" << 1 << 1 << "Moving";
-        QTest::newRow("Stop") << QStringList{"start/stop"} << "start/stop" << 1 << 1 << "Stopped";
+        QTest::newRow("Start") << QStringList{} << "Start/Stop" << 1 << 1 << "Moving";
+        QTest::newRow("Stop") << QStringList{"Start/Stop"} << "Start/Stop" << 1 << 1 << "Stopped";
         // The check box's own state change says it.
-        QTest::newRow("Tails on") << QStringList{} << "tails" << 1 << 0 << "";
+        QTest::newRow("Tails on") << QStringList{} << "Tails" << 1 << 0 << "";
         QTest::newRow("tick while stopped") << QStringList{} << "tick" << 0 << 0 << "";
         QTest::newRow("tick while moving, tails on")
-            << QStringList{"start/stop", "tails"} << "tick" << 0 << 0 << "";
+            << QStringList{"Start/Stop", "Tails"} << "tick" << 0 << 0 << "";
     }
 
     void announcesWhatTheUserChangedAndNotTicks() {
@@ -89,12 +91,8 @@ class AccessibilityEventsTest : public QObject {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const std::map<QString, QAbstractButton*> buttons{{"start/stop", form.cmdStartStop},
-                                                          {"+", form.cmdAdd},
-                                                          {"-", form.cmdRemove},
-                                                          {"tails", form.Check1}};
         for (const QString& press : before) {
-            QTest::mouseClick(buttons.at(press), Qt::LeftButton);
+            QTest::mouseClick(Button(form, press), Qt::LeftButton);
         }
         const QString canvasBefore = form.Picture1->accessibleDescription();
 
@@ -102,7 +100,7 @@ class AccessibilityEventsTest : public QObject {
         if (action == "tick") {
             QVERIFY(QMetaObject::invokeMethod(&form, "TimerTicked"));
         } else {
-            QTest::mouseClick(buttons.at(action), Qt::LeftButton);
+            QTest::mouseClick(Button(form, action), Qt::LeftButton);
         }
 
         QCOMPARE(CountOf(QAccessible::DescriptionChanged, form.Picture1), canvasChanges);

@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 
+#include "testing/form1_controls.h"
 #include "testing/scripted_draws.h"
 
 using driftdots::Form1;
+using driftdots::testing::Button;
 using driftdots::testing::kNoRedraw;
 using driftdots::testing::ScriptedDraws;
 
@@ -24,18 +26,17 @@ struct TwoDotWindow {
         form = std::make_unique<Form1>();
     }
 
+    // The window, each control under its designed name, and what speaks.
     std::map<QString, QWidget*> Controls() const {
-        return {{"Form1", form.get()},
-                {"HScroll1", form->HScroll1},
-                {"Picture1", form->Picture1},
-                {"Label1(0)", form->Label1[0]},
-                {"Label1(1)", form->Label1[1]},
-                {"cmdStartStop", form->cmdStartStop},
-                {"cmdAdd", form->cmdAdd},
-                {"cmdRemove", form->cmdRemove},
-                {"Check1", form->Check1},
-                {"Announcements", form->Announcements},
-                {"Notice", form->Announcements->Notice()}};
+        std::map<QString, QWidget*> controls{{"Form1", form.get()},
+                                             {"Announcements", form->Announcements},
+                                             {"Notice", form->Announcements->Notice()}};
+        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->objectName().isEmpty()) {
+                controls[control->objectName()] = control;
+            }
+        }
+        return controls;
     }
 
     QString NameOf(QObject* object) const {
@@ -60,16 +61,12 @@ struct TwoDotWindow {
         return names;
     }
 
-    // Presses as a user would; "tails" clicks the check box.
+    // Clicks the button of that caption as a user would, or ticks.
     void Do(const QString& action) {
-        const std::map<QString, QAbstractButton*> buttons{{"start/stop", form->cmdStartStop},
-                                                          {"+", form->cmdAdd},
-                                                          {"-", form->cmdRemove},
-                                                          {"tails", form->Check1}};
         if (action == "tick") {
             QVERIFY(QMetaObject::invokeMethod(form.get(), "TimerTicked"));
         } else {
-            QTest::mouseClick(buttons.at(action), Qt::LeftButton);
+            QTest::mouseClick(Button(*form, action), Qt::LeftButton);
         }
     }
 
@@ -178,21 +175,21 @@ class AccessibilityTest : public QObject {
                                       << "Still 1 dot";
         QTest::newRow("- at one dot, then +") << QStringList{"-", "-", "+"} << "2 dots, stopped"
                                               << "2 dots";
-        QTest::newRow("Start") << QStringList{"start/stop"} << "2 dots, moving"
+        QTest::newRow("Start") << QStringList{"Start/Stop"} << "2 dots, moving"
                                << "Moving";
-        QTest::newRow("Start, Stop") << QStringList{"start/stop", "start/stop"} << "2 dots, stopped"
+        QTest::newRow("Start, Stop") << QStringList{"Start/Stop", "Start/Stop"} << "2 dots, stopped"
                                      << "Stopped";
-        QTest::newRow("Start, -") << QStringList{"start/stop", "-"} << "1 dot, moving"
+        QTest::newRow("Start, -") << QStringList{"Start/Stop", "-"} << "1 dot, moving"
                                   << "1 dot";
-        QTest::newRow("Tails on") << QStringList{"tails"} << "2 dots, stopped, tails on"
+        QTest::newRow("Tails on") << QStringList{"Tails"} << "2 dots, stopped, tails on"
                                   << "";
-        QTest::newRow("Tails on and off") << QStringList{"tails", "tails"} << "2 dots, stopped"
+        QTest::newRow("Tails on and off") << QStringList{"Tails", "Tails"} << "2 dots, stopped"
                                           << "";
         QTest::newRow("+ +, Start, Tails on")
-            << QStringList{"+", "+", "start/stop", "tails"} << "4 dots, moving, tails on"
+            << QStringList{"+", "+", "Start/Stop", "Tails"} << "4 dots, moving, tails on"
             << "Moving";
         QTest::newRow("Start, ticks")
-            << QStringList{"start/stop", "tick", "tick"} << "2 dots, moving"
+            << QStringList{"Start/Stop", "tick", "tick"} << "2 dots, moving"
             << "Moving";
     }
 
@@ -242,8 +239,8 @@ class AccessibilityTest : public QObject {
     // alone must not rewrite it, or a screen reader would chatter per tick.
     void ticksLeaveEveryDescriptionAlone() {
         TwoDotWindow w;
-        w.Do("start/stop");
-        w.Do("tails");
+        w.Do("Start/Stop");
+        w.Do("Tails");
         std::map<QString, QString> before;
         for (const auto& [name, widget] : w.Controls()) {
             before[name] = Description(widget);

@@ -34,7 +34,11 @@ class Canvas : public QFrame {
     // Repaints the screen from the picture now, not at the next event loop pass.
     void Refresh();
 
-    const QImage& Picture() const { return picture_; }
+    // A copy of the picture as it is now. Never the picture itself: the
+    // canvas draws through the address of its pixels, so a copy that shared
+    // them would receive the canvas's later drawing, and after the next
+    // Clear() the canvas would go on drawing into the copy instead.
+    QImage Picture() const { return picture_.copy(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -32,7 +32,7 @@ class CanvasTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&canvas));
         const QRgb background = canvas.palette().color(canvas.backgroundRole()).rgb();
         canvas.PlotDot(100.0f, 50.0f, 10, 200, 30);
-        const QImage& picture = canvas.Picture();
+        const QImage picture = canvas.Picture();
         const auto device = [this](int logical) { return qRound(logical * ratio); };
         QCOMPARE(picture.pixel(device(100), device(50)), qRgb(10, 200, 30));
         QCOMPARE(picture.pixel(device(96), device(50)), qRgb(10, 200, 30));
@@ -46,6 +46,29 @@ class CanvasTest : public QObject {
 
         canvas.Clear();
         QCOMPARE(canvas.Picture().pixel(device(100), device(50)), background);
+    }
+
+    // The copy of a picture Qt hands out shares its pixels until one side
+    // writes; a canvas that drew through a stale pixel address would then
+    // draw into the caller's copy, and into freed memory once it was gone.
+    void aCopyOfThePictureNeverReceivesLaterDrawing_data() {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("cleared first, as without tails") << true;
+        QTest::newRow("drawn over, as with tails") << false;
+    }
+
+    void aCopyOfThePictureNeverReceivesLaterDrawing() {
+        QFETCH(bool, cleared);
+        Canvas canvas(QRect(0, 0, 417, 225), nullptr);
+        const QImage copy = canvas.Picture();
+        const QImage before = copy.copy();
+        if (cleared) {
+            canvas.Clear();
+        }
+        canvas.PlotDot(100.0f, 50.0f, 10, 200, 30);
+        QCOMPARE(copy, before);
+        const auto device = [this](int logical) { return qRound(logical * ratio); };
+        QCOMPARE(canvas.Picture().pixel(device(100), device(50)), qRgb(10, 200, 30));
     }
 
   private:

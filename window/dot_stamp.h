@@ -3,7 +3,6 @@
 // times cheaper than stroking a wide round pen through QPainter.
 #pragma once
 
-#include <QImage>
 #include <QRgb>
 
 #include <cstddef>
@@ -22,15 +21,10 @@ class DotStamp {
     double DevicePixelRatio() const { return devicePixelRatio_; }
 
     // Centred on the logical point (x, y), which sits on a pixel corner, so
-    // at ratio 1 the dot covers columns x - 4 .. x + 3. picture must be in a
-    // 32-bit format; parts outside it are left out.
-    void Plot(QImage& picture, float x, float y, QRgb colour) const {
-        Plot(reinterpret_cast<std::uint32_t*>(picture.bits()), picture.bytesPerLine() / 4,
-             picture.width(), picture.height(), x, y, colour);
-    }
-
-    // The same on raw pixels, for callers that keep the picture's address.
-    // Inline, as the tick plots every dot: the clipping is out of line.
+    // at ratio 1 the dot covers columns x - 4 .. x + 3, into 32-bit pixels
+    // of the given width and height, stride pixels a row; parts outside are
+    // left out. Inline, as the tick plots every dot: the clipping is out of
+    // line.
     void Plot(std::uint32_t* pixels, qsizetype stride, int width, int height, float x, float y,
               QRgb colour) const {
         const int cx = RoundHalfEven(static_cast<double>(x) * devicePixelRatio_);

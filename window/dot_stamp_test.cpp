@@ -1,5 +1,6 @@
 #include "dot_stamp.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <cmath>
@@ -38,6 +39,12 @@ bool Covered(int ratio, int x, int y, int px, int py) {
     return dx * dx + dy * dy <= r * r;
 }
 
+// The stamp into a whole 32-bit picture, as the canvas plots into its own.
+void Plot(const DotStamp& stamp, QImage& picture, float x, float y, QRgb colour) {
+    stamp.Plot(reinterpret_cast<std::uint32_t*>(picture.bits()), picture.bytesPerLine() / 4,
+               picture.width(), picture.height(), x, y, colour);
+}
+
 }  // namespace
 
 class DotStampTest : public QObject {
@@ -73,7 +80,8 @@ class DotStampTest : public QObject {
         QFETCH(QPoint, at);
         QImage picture(20 * ratio, 14 * ratio, QImage::Format_RGB32);
         picture.fill(kPaper);
-        DotStamp(ratio).Plot(picture, static_cast<float>(at.x()), static_cast<float>(at.y()), kInk);
+        Plot(DotStamp(ratio), picture, static_cast<float>(at.x()), static_cast<float>(at.y()),
+             kInk);
         int inked = 0;
         for (int py = 0; py < picture.height(); ++py) {
             for (int px = 0; px < picture.width(); ++px) {
@@ -104,7 +112,7 @@ class DotStampTest : public QObject {
         QFETCH(int, across);
         QImage picture(64, 64, QImage::Format_RGB32);
         picture.fill(kPaper);
-        DotStamp(ratio).Plot(picture, 16.0f, 16.0f, kInk);
+        Plot(DotStamp(ratio), picture, 16.0f, 16.0f, kInk);
         QRect box;
         for (int py = 0; py < 64; ++py) {
             for (int px = 0; px < 64; ++px) {

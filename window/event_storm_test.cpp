@@ -56,7 +56,9 @@ class TimerTickSwallower : public QObject {
 std::vector<std::int32_t> Snapshot(const DotTable& dots) {
     std::vector<std::int32_t> all;
     for (const DotColumn* column : dots.Columns()) {
-        all.insert(all.end(), column->Elements().begin(), column->Elements().end());
+        for (std::int32_t i = 1; i <= column->Size(); ++i) {
+            all.push_back((*column)(i));
+        }
     }
     return all;
 }

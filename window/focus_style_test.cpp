@@ -8,20 +8,14 @@
 #include <map>
 
 #include "form1.h"
+#include "testing/form1_controls.h"
 
 using driftdots::Contrast;
 using driftdots::Form1;
 using driftdots::kFocusContrast;
+using driftdots::testing::Control;
 
 namespace {
-
-QWidget* Control(const Form1& form, const QString& name) {
-    const std::map<QString, QWidget*> controls{
-        {"HScroll1", form.HScroll1},         {"Picture1", form.Picture1},
-        {"cmdStartStop", form.cmdStartStop}, {"cmdAdd", form.cmdAdd},
-        {"cmdRemove", form.cmdRemove},       {"Check1", form.Check1}};
-    return controls.at(name);
-}
 
 QString At(int x, int y) {
     return QStringLiteral("(%1, %2)").arg(x).arg(y);
@@ -262,7 +256,7 @@ class FocusStyleTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(QMetaObject::invokeMethod(&form, "TimerTicked"));
-        const QImage picture = form.Picture1->Picture().copy();
+        const QImage picture = form.Picture1->Picture();
         const QRect drawable = form.Picture1->contentsRect();
 
         const Renderings renderings = RenderAroundFocus(form, form.Picture1);

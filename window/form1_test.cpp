@@ -5,12 +5,15 @@
 
 #include <memory>
 
+#include "testing/form1_controls.h"
 #include "testing/scripted_draws.h"
 #include "testing/scroll_bar_part.h"
 
 using driftdots::Form1;
 using driftdots::Generator;
 using driftdots::ProcessGenerator;
+using driftdots::testing::Button;
+using driftdots::testing::Control;
 using driftdots::testing::kNoRedraw;
 using driftdots::testing::ScriptedDraws;
 using driftdots::testing::UniformFor;
@@ -48,7 +51,7 @@ QRgb Background(const Form1& form) {
 }
 
 bool IsBlank(const Form1& form) {
-    const QImage& picture = form.Picture1->Picture();
+    const QImage picture = form.Picture1->Picture();
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             if (picture.pixel(x, y) != Background(form)) {
@@ -99,6 +102,9 @@ class Form1Test : public QObject {
             {"cmdStartStop", form.cmdStartStop}, {"cmdAdd", form.cmdAdd},
             {"cmdRemove", form.cmdRemove},       {"Check1", form.Check1}};
         QWidget* widget = controls.at(control);
+        // The designed name is what the focus chain and the tests that drive
+        // the window from outside find the control by.
+        QCOMPARE(widget->objectName(), control);
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->property("text").toString(), caption);
         QCOMPARE(widget->font().bold(), bold);
@@ -178,7 +184,7 @@ class Form1Test : public QObject {
     void startStopFlipsTheTimerAndLeavesThePictureAlone() {
         TwoDotWindow w;
         w.Tick();
-        const QImage before = w.form->Picture1->Picture().copy();
+        const QImage before = w.form->Picture1->Picture();
         QTest::mouseClick(w.form->cmdStartStop, Qt::LeftButton);
         QVERIFY(w.form->Timer1->isActive());
         QTest::mouseClick(w.form->cmdStartStop, Qt::LeftButton);
@@ -318,12 +324,10 @@ class Form1Test : public QObject {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        const std::map<QString, QPushButton*> buttons{
-            {"Start/Stop", form.cmdStartStop}, {"+", form.cmdAdd}, {"-", form.cmdRemove}};
-        QPushButton* pressed = buttons.at(button);
+        QAbstractButton* pressed = Button(form, button);
         pressed->setFocus();
         const int dots = form.State().Dots.DotCount();
-        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        QSignalSpy clicks(pressed, &QAbstractButton::clicked);
 
         const Qt::KeyboardModifiers modifiers =
             key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
@@ -351,7 +355,7 @@ class Form1Test : public QObject {
     void returnAndEnterLeaveTheOtherControlsAlone_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
-        for (const char* control : {"slider", "canvas", "Tails"}) {
+        for (const char* control : {"HScroll1", "Picture1", "Check1"}) {
             QTest::addRow("Return on %s", control) << control << int(Qt::Key_Return);
             QTest::addRow("keypad Enter on %s", control) << control << int(Qt::Key_Enter);
         }
@@ -363,9 +367,7 @@ class Form1Test : public QObject {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        const std::map<QString, QWidget*> controls{
-            {"slider", form.HScroll1}, {"canvas", form.Picture1}, {"Tails", form.Check1}};
-        QWidget* focused = controls.at(control);
+        QWidget* focused = Control(form, control);
         focused->setFocus();
         const int dots = form.State().Dots.DotCount();
         QTest::keyClick(focused, Qt::Key(key),
