@@ -12,7 +12,17 @@
 # writes the pictures' pixels into the C++ source OUTPUT (icon_pictures.h
 # declares what it defines), in the order the PNG files are given.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Debian's python3, with its python3-pil: an interpreter found earlier on
+# PATH, such as a pyenv or virtualenv one, may lack it.
+find_program(DRIFTDOTS_PYTHON python3 HINTS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT DRIFTDOTS_PYTHON)
+    find_program(DRIFTDOTS_PYTHON python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+endif()
+execute_process(COMMAND ${DRIFTDOTS_PYTHON} -c "import PIL"
+    RESULT_VARIABLE _pil_missing OUTPUT_QUIET ERROR_QUIET)
+if(_pil_missing)
+    message(FATAL_ERROR "${DRIFTDOTS_PYTHON} cannot import PIL (package python3-pil)")
+endif()
 
 function(driftdots_icon_pictures dir outputs)
     file(MAKE_DIRECTORY ${dir})
@@ -36,7 +46,7 @@ endfunction()
 function(driftdots_icon_pixels output)
     set(script ${PROJECT_SOURCE_DIR}/cmake/icon_pixels.py)
     add_custom_command(OUTPUT ${output}
-        COMMAND Python3::Interpreter ${script} ${output} ${ARGN}
+        COMMAND ${DRIFTDOTS_PYTHON} ${script} ${output} ${ARGN}
         DEPENDS ${script} ${ARGN}
         COMMENT "Writing out the window icon's pixels")
 endfunction()
