@@ -15,33 +15,10 @@ qt_compiler_line="Debian's emscripten $emscripten, with binaryen $binaryen"
 # server headers, with only the modules the program uses: Core, Gui, Widgets.
 # OpenGL stays: the port draws every window through WebGL.
 qt_options=(
-    -DCMAKE_BUILD_TYPE=Release
     -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
     -DBUILD_SHARED_LIBS=OFF
     -DFEATURE_thread=OFF
-    -DQT_BUILD_EXAMPLES=OFF
-    -DQT_BUILD_TESTS=OFF
-    -DQT_BUILD_BENCHMARKS=OFF
-    -DFEATURE_dbus=OFF
-    -DFEATURE_sql=OFF
-    -DFEATURE_network=OFF
-    -DFEATURE_printsupport=OFF
-    -DFEATURE_concurrent=OFF
-    -DFEATURE_xml=OFF
     -DFEATURE_testlib=OFF
-    # Qt's own copies of these: Debian has none built for WebAssembly.
-    -DFEATURE_system_zlib=OFF
-    -DFEATURE_system_pcre2=OFF
-    -DFEATURE_system_freetype=OFF
-    -DFEATURE_system_harfbuzz=OFF
-    -DFEATURE_system_png=OFF
-    -DFEATURE_system_jpeg=OFF
-    -DFEATURE_zstd=OFF
-    -DFEATURE_icu=OFF
-    # The program reads PNG only, which QtGui reads itself.
-    -DFEATURE_jpeg=OFF
-    -DFEATURE_gif=OFF
-    -DFEATURE_ico=OFF
     -DFEATURE_imageformat_bmp=OFF
     -DFEATURE_imageformat_ppm=OFF
     -DFEATURE_imageformat_xbm=OFF

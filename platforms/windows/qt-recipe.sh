@@ -14,35 +14,12 @@ qt_compilers=mingw-$mingw
 qt_compiler_line="x86_64-w64-mingw32-g++-posix, Debian package g++-mingw-w64-x86-64-posix $mingw"
 
 qt_options=(
-    -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON
-    -DQT_BUILD_EXAMPLES=OFF
-    -DQT_BUILD_TESTS=OFF
-    -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_accessibility=ON
     -DFEATURE_style_windowsvista=ON
-    -DFEATURE_dbus=OFF
-    -DFEATURE_sql=OFF
-    -DFEATURE_network=OFF
-    -DFEATURE_printsupport=OFF
-    -DFEATURE_concurrent=OFF
-    -DFEATURE_xml=OFF
     -DFEATURE_vulkan=OFF
     # FEATURE_opengl=OFF would leave Qt's dynamic OpenGL on.
     -DINPUT_opengl=no
-    # Qt's own copies of these: mingw-w64 has none of them in Debian.
-    -DFEATURE_system_zlib=OFF
-    -DFEATURE_system_pcre2=OFF
-    -DFEATURE_system_freetype=OFF
-    -DFEATURE_system_harfbuzz=OFF
-    -DFEATURE_system_png=OFF
-    -DFEATURE_system_jpeg=OFF
-    -DFEATURE_zstd=OFF
-    -DFEATURE_icu=OFF
-    # The program reads PNG only, which QtGui reads itself.
-    -DFEATURE_jpeg=OFF
-    -DFEATURE_gif=OFF
-    -DFEATURE_ico=OFF
     # Debian's tarball leaves out src/3rdparty/wintab, which tablet support
     # includes.
     -DFEATURE_tabletevent=OFF
