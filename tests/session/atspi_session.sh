@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command in a private desktop that assistive technology is watching:
-# an X server with a window manager, a session bus of its own, the
-# accessibility bus with its registry, and the screen-reader flag set before
-# the command starts, so Qt's AT-SPI bridge is on from the program's first
-# moment. Exits with the command's exit code.
+# an X server with a window manager (tests/x_session.sh), a session bus of
+# its own, the accessibility bus with its registry, and the screen-reader
+# flag set before the command starts, so Qt's AT-SPI bridge is on from the
+# program's first moment. Exits with the command's exit code.
 #
 #   tests/session/atspi_session.sh COMMAND [ARGUMENT...]
 #
@@ -14,23 +14,18 @@ set -euo pipefail
 # shellcheck source=wait_for.sh
 source "$(dirname "$0")/wait_for.sh"
 
-if [ "${1:-}" != --in-session ]; then
-    [ $# -gt 0 ] || die "usage: $0 COMMAND [ARGUMENT...]"
-    for tool in Xvfb openbox xprop dbus-run-session dbus-send; do
+[ $# -gt 0 ] || die "usage: $0 COMMAND [ARGUMENT...]"
+if [ -z "${X_SESSION:-}" ]; then
+    exec "$(dirname "$0")/../x_session.sh" -- "$0" "$@"
+fi
+
+if [ "$1" != --in-session ]; then
+    for tool in dbus-run-session dbus-send; do
         command -v "$tool" >/dev/null || die "$tool is missing"
     done
 
     scratch=$(mktemp -d)
-    xvfb=
-    cleanup() {
-        if [ -n "$xvfb" ]; then
-            kill "$xvfb" 2>/dev/null || true
-            wait "$xvfb" 2>/dev/null || true
-        fi
-        rm -rf "$scratch"
-    }
-    trap cleanup EXIT
-
+    trap 'rm -rf "$scratch"' EXIT
     # The runtime directory holds the accessibility bus's socket; a private
     # one keeps parallel runs apart and out of the user's own.
     mkdir -m 0700 "$scratch/runtime"
@@ -41,20 +36,6 @@ if [ "${1:-}" != --in-session ]; then
     # Qt programs in here use this X server, whatever platform the caller set.
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
-
-    # -displayfd picks a free display itself, so parallel runs cannot collide.
-    # -noreset: an X server resets whenever its last client leaves, and a
-    # client connecting just then, the window manager or the program, fails.
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$scratch/display" \
-        2>"$scratch/xvfb.log" &
-    xvfb=$!
-    has_display() {
-        kill -0 "$xvfb" 2>/dev/null || die "Xvfb failed: $(cat "$scratch/xvfb.log")"
-        grep -q '^[0-9][0-9]*$' "$scratch/display"
-    }
-    wait_for 10 "Xvfb" has_display
-    DISPLAY=:$(cat "$scratch/display")
-    export DISPLAY
 
     status=0
     dbus-run-session -- "$0" --in-session "$@" || status=$?
@@ -78,15 +59,6 @@ cleanup() {
     done
 }
 trap cleanup EXIT
-
-openbox >/dev/null 2>&1 &
-started+=("$!")
-# Up before any window maps, so that windows are framed and can be activated.
-window_manager_runs() {
-    kill -0 "${started[0]}" 2>/dev/null || die "openbox failed to start"
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-wait_for 10 "the window manager" window_manager_runs
 
 "$launcher" --launch-immediately &
 started+=("$!")
