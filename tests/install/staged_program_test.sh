@@ -9,41 +9,26 @@
 #   staged_program_test.sh STAGE ID [EMULATOR...]
 set -euo pipefail
 
-# -noreset: an X server resets whenever its last client leaves, and one
-# connecting just then, the window manager or the program, is refused.
-if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$0" "$@"
-fi
-
 stage=$1 id=$2
 emulator=("${@:3}")
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=$stage/usr/share/applications/$id.desktop
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The X server's first key from XTEST, xdotool's way of typing, switches its
-# keyboard to the XTEST device and announces a new keyboard map. A window
-# manager then drops and grabs again every key it binds, and a key that comes
-# meanwhile goes to the window instead: an Alt+F4 typed then was lost, under
-# load. Typed before the window manager starts, that first key changes
-# nothing it has read.
-xdotool key shift
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-# The window manager must be up before the window maps, or it neither frames
-# nor focuses it, and Alt+F4 would reach nobody who closes windows.
-wm_up=no
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=yes; break; }
-    sleep 0.05
-done
-[ $wm_up = yes ] || fail "the window manager did not start"
+# shellcheck source=tests/x_session.sh
+source "$here/../x_session.sh"
+app=
+cleanup() {
+    [ -z "$app" ] || kill "$app" 2>/dev/null || true
+    x_session_stop
+}
+trap cleanup EXIT
+x_session_start
 
 QT_QPA_PLATFORM=xcb "${emulator[@]}" "$stage/usr/bin/driftdots" &
 app=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1)
+window=$(x_session_wait_window Form1 20 $app) || fail "no window Form1 within 20 s"
 echo "window $window is titled: $(xdotool getwindowname "$window")"
 
 # WM_CLASS(STRING) = "instance", "class": task bars match the class against
@@ -74,12 +59,16 @@ if kill -0 $app 2>/dev/null; then
     # What it was doing, to tell a close that never came from an exit that hangs.
     echo "windows titled Form1: $(xdotool search --name '^Form1$' 2>/dev/null | xargs)" >&2
     echo "active window: $(xdotool getactivewindow 2>/dev/null)" >&2
-    kill -0 $wm 2>/dev/null && echo "the window manager runs" >&2 || echo "the window manager has ended" >&2
+    if kill -0 "$x_session_wm" 2>/dev/null; then
+        echo "the window manager runs" >&2
+    else
+        echo "the window manager has ended" >&2
+    fi
     if command -v gdb >/dev/null; then
         gdb -batch -p $app -ex 'thread apply all bt 12' 2>&1 | grep -E '^(Thread|#)' >&2 || true
     fi
-    kill $app
     fail "the program is still running after Alt+F4"
 fi
 wait $app
+app=
 echo "the program exited with code 0"
