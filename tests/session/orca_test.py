@@ -6,8 +6,10 @@ whose only voice appends each sentence to a file, then Orca with its default
 settings (braille off), then the program (the first argument). It works the
 window with the keyboard alone, as a blind user would, and after each key
 compares what Orca said with what it must say: every sentence, in order, and
-nothing else, also over a quiet spell while the dots move. The transcript is
-printed, key by key. Every process it starts it ends by its PID.
+nothing else, also over a quiet spell while the dots move. Tab goes through
+the controls in the order of the layout the build wrote beside the program.
+The transcript is printed, key by key. Every process it starts it ends by
+its PID.
 """
 
 import fcntl
@@ -21,6 +23,9 @@ import tempfile
 import time
 
 import x_window
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import window_layout  # noqa: E402 (tests/, above this folder)
 
 # Orca and a speech server take a few seconds to start; sentences come
 # within a fraction of a second of their key.
@@ -156,22 +161,69 @@ def dots(count):
     return "1 dot" if count == 1 else f"{count} dots"
 
 
-def work_the_window(listener, program):
-    window = x_window.find(program.pid, START_TIMEOUT)
-    wait_for("the window to be active", lambda: x_window.activate(window), START_TIMEOUT,
+class Window:
+    """The window as the test has left it, and what Orca must say of each
+    control that Tab reaches, by the control's name in the layout."""
+
+    def __init__(self, layout):
+        self.order = [box.name for box in layout.boxes.values() if box.takes_focus]
+        self.focus = self.order[0]  # the first in the chain has it as the window opens
+        self.interval = 250
+        self.count = None  # the dots it starts with, drawn at start-up, until heard
+        self.moving = False
+        self.tails = False
+
+    def canvas(self):
+        if self.count is None:
+            return re.compile(r"[234] dots, stopped")
+        return (f"{dots(self.count)}, {'moving' if self.moving else 'stopped'}"
+                + (", tails on" if self.tails else ""))
+
+    def spoken(self, name):
+        sentences = {
+            "HScroll1": [f"Tick interval in milliseconds scroll bar {self.interval}",
+                         "Fast at 50, slow at 1000"],
+            "Picture1": ["Dots animation", self.canvas()],
+            "cmdStartStop": ["Start/Stop push button", "Start the animation"],
+            "cmdAdd": ["Add a dot push button"],
+            "cmdRemove": ["Remove a dot push button"],
+            "Check1": [f"Tails check box {'checked' if self.tails else 'not checked'}"],
+        }
+        if name not in sentences:
+            raise Failure(f"the test does not know what Orca says of {name}")
+        return sentences[name]
+
+    def heard(self, name, said):
+        if name == "Picture1" and self.count is None:
+            self.count = int(said[-1].split()[0])
+
+
+def tab_to(listener, window, name):
+    """Presses Tab until name has the focus, going through the focus chain
+    in the layout's order, and hears each control it reaches on the way."""
+    while window.focus != name:
+        window.focus = window.order[(window.order.index(window.focus) + 1) % len(window.order)]
+        said = listener.press("Tab", ["tab"] + window.spoken(window.focus))
+        window.heard(window.focus, said)
+
+
+def work_the_window(listener, program, window):
+    found = x_window.find(program.pid, START_TIMEOUT)
+    wait_for("the window to be active", lambda: x_window.activate(found), START_TIMEOUT,
              listener)
 
-    # The slider has the focus as the window opens.
-    listener.hear("(window)", ["Form1", "Tick interval in milliseconds scroll bar 250",
-                               "Fast at 50, slow at 1000"], timeout=START_TIMEOUT)
+    said = listener.hear("(window)", ["Form1"] + window.spoken(window.focus),
+                         timeout=START_TIMEOUT)
+    window.heard(window.focus, said)
+    tab_to(listener, window, "HScroll1")
     listener.press("Right", ["260"])
     listener.press("End", ["1000"])
     listener.press("Home", ["50"])
+    window.interval = 50
 
-    said = listener.press("Tab", ["tab", "Dots animation", re.compile(r"[234] dots, stopped")])
-    count = int(said[2].split()[0])
-
-    listener.press("Tab", ["tab", "Start/Stop push button", "Start the animation"])
+    tab_to(listener, window, "Picture1")
+    tab_to(listener, window, "cmdStartStop")
+    window.moving = True
     listener.press("space", ["space", "Moving"])
     # Ticks every 50 ms now; none may be heard.
     listener.hear(f"({RUNNING_SILENCE:g} s moving)", [], timeout=0, quiet=RUNNING_SILENCE)
@@ -180,24 +232,26 @@ def work_the_window(listener, program):
     # its own "where am I"; atspi_test.py presses buttons with it.)
     listener.press("Return", ["return", "Moving"])
     listener.press("Return", ["return", "Stopped"])
+    window.moving = False
 
-    listener.press("Tab", ["tab", "Add a dot push button"])
+    tab_to(listener, window, "cmdAdd")
     for key in ("space", "Return"):
-        count += 1
-        listener.press(key, [key.lower(), dots(count)])
+        window.count += 1
+        listener.press(key, [key.lower(), dots(window.count)])
 
-    listener.press("Tab", ["tab", "Remove a dot push button"])
-    while count > 1:
-        count -= 1
-        key = "Return" if count % 2 else "space"
-        listener.press(key, [key.lower(), dots(count)])
+    tab_to(listener, window, "cmdRemove")
+    while window.count > 1:
+        window.count -= 1
+        key = "Return" if window.count % 2 else "space"
+        listener.press(key, [key.lower(), dots(window.count)])
     listener.press("Return", ["return", "Still 1 dot"])
 
-    listener.press("Tab", ["tab", "Tails check box not checked"])
+    tab_to(listener, window, "Check1")
     listener.press("space", ["space", "checked"])
-    listener.press("Tab", ["tab", "Tick interval in milliseconds scroll bar 50",
-                           "Fast at 50, slow at 1000"])
-    listener.press("Tab", ["tab", "Dots animation", "1 dot, stopped, tails on"])
+    window.tails = True
+    # Round the chain again: the slider and the canvas tell what was changed.
+    tab_to(listener, window, "HScroll1")
+    tab_to(listener, window, "Picture1")
 
 
 def end(name, process, timeout=10):
@@ -247,6 +301,8 @@ def main():
         settings.write(ORCA_SETTINGS)
     env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(scratch, "data"))
 
+    window = Window(window_layout.load(
+        os.path.join(os.path.dirname(sys.argv[1]), "window-layout.txt")))
     transcript = Transcript(spoken)
     processes = {}
     listener = Listener(transcript, processes)
@@ -269,7 +325,7 @@ def main():
                        f"--debug-file={os.path.join(scratch, 'orca-debug.txt')}"])
         listener.hear("(orca)", ["Screen reader on"], timeout=START_TIMEOUT)
         program = start("driftdots", [sys.argv[1]])
-        work_the_window(listener, program)
+        work_the_window(listener, program, window)
     except (Failure, subprocess.SubprocessError) as failure:
         problems.append(str(failure))
     finally:
