@@ -11,7 +11,8 @@
 # CPU time comes from the scheduler's per-thread counters. With a RUNNER
 # (Wine's loader), each program is started through it, and the wine server's
 # CPU, which every Windows program's messages and timers go through, is
-# counted with each program's.
+# counted with each program's. The controls it clicks are found from the
+# layout the build wrote beside PROGRAM (window-layout.txt).
 #
 #   measure_desktop.sh PROGRAM PLAIN_FORM [RUNNER]
 set -euo pipefail
@@ -22,21 +23,17 @@ runner=${3:-}
 seconds=${SECONDS_PER_PHASE:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# -noreset: an X server resets whenever its last client leaves, and one
-# connecting just then, the window manager or the program, is refused.
-if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24 -dpi 96 -noreset" "$0" "$@"
+if [ -z "${X_SESSION:-}" ]; then
+    exec "$here/../tests/x_session.sh" --dpi 96 -- "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb
-
-openbox >/dev/null 2>&1 &
-wm=$!
+# shellcheck source=tests/x_session.sh
+source "$here/../tests/x_session.sh"
+# shellcheck source=tests/window_layout.sh
+source "$here/../tests/window_layout.sh"
+layout_load "$(dirname "$program")/window-layout.txt"
 app=
-trap 'kill $app $wm 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+trap 'kill $app 2>/dev/null || true' EXIT
 
 /usr/bin/python3 "$here/measure_launch.py" "${LAUNCHES:-60}" \
     "driftdots=${runner:+$runner }$program" "plain=${runner:+$runner }$plain"
@@ -55,8 +52,9 @@ counted() {  # the processes whose CPU is counted: the program, and its prefix's
     echo "$app"
     [ -n "$runner" ] || return 0
     # The server works in a folder named after the prefix's device and inode.
-    local key pid
-    key=$(printf 'server-%x-%x' $(stat -c '%d %i' "${WINEPREFIX:?a Wine runner needs WINEPREFIX}"))
+    local device inode key pid
+    read -r device inode < <(stat -c '%d %i' "${WINEPREFIX:?a Wine runner needs WINEPREFIX}")
+    key=$(printf 'server-%x-%x' "$device" "$inode")
     for pid in $(pgrep -u "$(id -u)" '^wineserver'); do
         [[ $(readlink "/proc/$pid/cwd") == */$key ]] && echo "$pid"
     done
@@ -75,10 +73,7 @@ measure() {  # the CPU share over $seconds, as a percentage
 start() {  # start COMMAND...: runs it, waits for its window, sets app and window
     "$@" >/dev/null 2>&1 &
     app=$!
-    window=
-    until [ -n "$window" ]; do
-        window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
-    done
+    window=$(x_session_wait_window Form1 60 "$app") || { echo "$1: no window Form1" >&2; exit 1; }
     sleep 1
 }
 
@@ -88,20 +83,33 @@ stop() {
     while xdotool search --onlyvisible --name '^Form1$' >/dev/null 2>&1; do sleep 0.05; done
 }
 
+click() {  # click X Y: in the window's own pixels
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+read -r start_stop_x start_stop_y < <(layout_centre cmdStartStop)
+# Fusion, the slider's style, draws its arrow buttons no wider than the bar
+# is high (14 px in a 17 px bar), so the bar's height past its left edge,
+# and a few pixels more, is in the track, left of the handle, which sits
+# further right at 250 ms.
+read -r slider_left slider_top _ slider_height < <(layout_box HScroll1)
+track_x=$((slider_left + slider_height + 7))
+track_y=$((slider_top + slider_height / 2))
+
 at_50_ms() {  # starts the program and sets it running at 50 ms
     start ${runner:+$runner} "$program"
-    # Start/Stop, in the window's own pixels.
-    xdotool mousemove --window "$window" 272 12 click 1
+    click "$start_stop_x" "$start_stop_y"
     sleep 0.5
-    # A click in the slider's track, just right of its left arrow, gives it
-    # the focus and a page towards 50 ms; Home takes it the rest of the way.
-    xdotool mousemove --window "$window" 24 8 click 1 key Home
+    # A click in the slider's track gives it the focus and a page towards
+    # 50 ms; Home takes it the rest of the way.
+    click "$track_x" "$track_y"
+    xdotool key Home
     sleep 1
 }
 
 start ${runner:+$runner} "$program"
 echo "CPU stopped over ${seconds} s: $(measure) %"
-xdotool mousemove --window "$window" 272 12 click 1
+click "$start_stop_x" "$start_stop_y"
 sleep 1
 echo "CPU running at 250 ms over ${seconds} s: $(measure) %"
 stop

@@ -25,6 +25,7 @@ trap '"$wine_run" --stop; rm -rf "$scratch"' EXIT
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 (cd "$scratch" && cmake -E tar xf "$zip")
 folder=$(echo "$scratch"/driftdots-*/)
-cp "$plain" "$folder"
+# The plain form's build folder holds the layout that build wrote out.
+cp "$plain" "$(dirname "$plain")/window-layout.txt" "$folder"
 "$wineserver" -p
 "$here/measure_desktop.sh" "${folder}driftdots.exe" "${folder}$(basename "$plain")" /usr/lib/wine/wine64
