@@ -39,7 +39,7 @@ fi
 out=$(mkdir -p "${1:?usage: $0 BUILD}" && cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(git -C "$here" rev-parse --show-toplevel)
-for tool in debootstrap unshare chroot Xvfb openbox xdotool xwininfo wmctrl import fc-match git; do
+for tool in debootstrap unshare chroot Xvfb openbox xdotool xprop xwininfo wmctrl import fc-match git; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps fresh)"
 done
 [ -z "$(git -C "$repo" status --porcelain)" ] ||
@@ -69,17 +69,19 @@ if [ ! -f "$base" ]; then
     rm -rf "$made"
 fi
 
+# shellcheck source=tests/x_session.sh
+source "$repo/tests/x_session.sh"
+# shellcheck source=tests/window_layout.sh
+source "$repo/tests/window_layout.sh"
 work=$(mktemp -d /var/tmp/driftdots-fresh.XXXXXX)
 root=$work/root
-xvfb=
-wm=
 finish() {
     local status=$?
     # Whatever still runs in the root (a server a test left) ends with it.
     for proc in /proc/[0-9]*; do
         [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null
     done
-    kill $wm $xvfb 2>/dev/null || true
+    x_session_stop
     rm -rf "$work"
     exit $status
 }
@@ -133,30 +135,26 @@ refused "a system without apt" "needs Debian 12" \
     fail "make was installed for someone who was turned away"
 
 # --- ./make run: the window, as the newcomer sees it ---------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-openbox >/dev/null 2>&1 &
-wm=$!
+# X clients in the root reach this X server through the shared /tmp.
+x_session_start
 
 say "./make run"
 started=$SECONDS
 as_user newcomer "cd driftdots && DISPLAY=$DISPLAY ./make run" >"$out/make-run.log" 2>&1 &
 run=$!
-window=
-while kill -0 $run 2>/dev/null; do
-    window=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 2
-done
-[ -n "$window" ] || { tail -n 40 "$out/make-run.log" >&2; fail "./make run ended without a window"; }
+# It installs what is missing and builds first: minutes on a fresh root.
+window=$(x_session_wait_window Form1 3600 $run) ||
+    { tail -n 40 "$out/make-run.log" >&2; fail "./make run ended without a window"; }
 say "ok: the window appeared after $((SECONDS - started)) s; $(du -sm "$root" | cut -f1) MB now"
 sleep 2
+# The client area as designed, from the layout the newcomer's build wrote.
+layout_load "$root/home/newcomer/driftdots/build/release/window-layout.txt" ||
+    fail "./make run wrote no window layout beside the program"
+designed=$(layout_size)
 geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-[ "$geometry" = 449x280 ] || fail "the window's client area is $geometry, not 449x280"
+[ "$geometry" = "$designed" ] || fail "the window's client area is $geometry, not $designed"
 import -window "$window" "$out/window.png"
-say "ok: \"Form1\", 449 x 280 (screenshot: $out/window.png)"
+say "ok: \"Form1\", $geometry (screenshot: $out/window.png)"
 # The captions are drawn in the desktop's sans-serif: it must be proportional.
 font=$(FONTCONFIG_SYSROOT=$root fc-match -f '%{family}|%{spacing}' sans-serif)
 [ -z "${font#*|}" ] || fail "sans-serif is ${font%|*}, a fixed-width face (spacing ${font#*|})"
@@ -165,9 +163,7 @@ wmctrl -c Form1
 for _ in $(seq 50); do kill -0 $run 2>/dev/null || break; sleep 0.2; done
 kill -0 $run 2>/dev/null && fail "the window closed but ./make run goes on"
 wait $run || fail "./make run exited with $?"
-kill $wm $xvfb
-wm= xvfb=
-exec 3>&-
+x_session_stop
 
 # --- ./make test ------------------------------------------------------
 say "./make test"
