@@ -75,7 +75,7 @@ qt_options=(
     -DFEATURE_formlayout=OFF
     -DFEATURE_statustip=OFF
     # Gui: no rich text, documents, PDF, movies, tray icon, undo stack or
-    # tablets. The platform plugin needs the MIME database.
+    # tablets. The platform plugin needs the MIME type classes.
     -DFEATURE_texthtmlparser=OFF
     -DFEATURE_cssparser=OFF
     -DFEATURE_pdf=OFF
@@ -108,6 +108,33 @@ qt_options=(
     -DFEATURE_concatenatetablesproxymodel=OFF
     -DFEATURE_stringlistmodel=OFF
     -DFEATURE_gestures=OFF
+    # Nor what the window never asks for, though Qt builds it in: the MIME
+    # database (339 kB of the compressed download; nothing here looks up a
+    # type), the fast SHA-3, time zones, animations, settings, translations,
+    # recorded pictures, desktop services and PNG files (the window icon is
+    # compiled in as pixels). Without harfbuzz Qt lays text out with its own
+    # basic shaper, which places the window's Latin captions the same to
+    # below a pixel. Qt 6.4 does not build without regular expressions, CBOR
+    # reading or drag and drop.
+    -DFEATURE_mimetype_database=OFF
+    -DFEATURE_sha3_fast=OFF
+    -DFEATURE_harfbuzz=OFF
+    -DFEATURE_timezone=OFF
+    -DFEATURE_animation=OFF
+    -DFEATURE_settings=OFF
+    -DFEATURE_translation=OFF
+    -DFEATURE_picture=OFF
+    -DFEATURE_desktopservices=OFF
+    -DFEATURE_png=OFF
+    # Nor easing curves (with animations off, nothing eases), libraries
+    # loaded at run time (the program is one static module), the table of
+    # colour names (the window names no colour by name) or image format
+    # plugins (it reads no image file): 65 kB of the compressed download.
+    # Date and time strings cannot go in Qt 6.4: CBOR values write them.
+    -DFEATURE_easingcurve=OFF
+    -DFEATURE_library=OFF
+    -DFEATURE_colornames=OFF
+    -DFEATURE_imageformatplugin=OFF
 )
 
 # emcc runs the first python3 on PATH, which may lack Debian's modules;

@@ -7,6 +7,16 @@ if(NOT DRIFTDOTS_QT_WASM)
 endif()
 # Try-compiles read this file again, in a project of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DRIFTDOTS_QT_WASM)
+# A build folder configured against another Qt (built by an older recipe)
+# keeps where it found that one's packages; it must find this one's.
+if(DEFINED CACHE{Qt6_DIR} AND NOT Qt6_DIR MATCHES "^${DRIFTDOTS_QT_WASM}/")
+    get_cmake_property(_cached CACHE_VARIABLES)
+    foreach(_variable IN LISTS _cached)
+        if(_variable MATCHES "^Qt6[A-Za-z]*_DIR$")
+            unset(${_variable} CACHE)
+        endif()
+    endforeach()
+endif()
 
 # Node 18 and later have fetch(), which emscripten 3.1.6's start-up code then
 # uses for the .wasm beside the script, and fails on, as a path is no URL
