@@ -7,40 +7,94 @@
 # is the window's size.
 set(DRIFTDOTS_WINDOW_WIDTH 449)
 set(DRIFTDOTS_WINDOW_HEIGHT 280)
+# The narrowest page that shows the window whole, with the page's margins:
+# what a phone in portrait lays out and scales to its screen.
+math(EXPR DRIFTDOTS_PAGE_WIDTH "${DRIFTDOTS_WINDOW_WIDTH} + 2 * 24")
+
+# The page's side of the program: the screen-reader mirrors' source, and
+# what the page asks of the running program. It reaches Qt's accessibility
+# through one private call, as a platform's own bridge does.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+target_sources(driftdots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page_bridge.cpp)
+target_link_libraries(driftdots PRIVATE Qt6::GuiPrivate)
 
 # Linked for size, as Qt is compiled: binaryen's -Oz passes take about 5 %
 # off the download, against the -O3 of the release flags.
 target_link_options(driftdots PRIVATE -Oz)
 
 # The page names the sizes of the two files it downloads, to show the
-# download's progress whatever compression the server applies, so it is
-# written once the program is linked.
+# download's progress whatever compression the server applies, and the
+# build, after which its files' addresses and the service worker's cache are
+# named; so it is written once the program is linked.
 set(_page ${CMAKE_BINARY_DIR}/page)
+set(_sources ${CMAKE_CURRENT_LIST_DIR}/page)
 file(MAKE_DIRECTORY ${_page})
-add_custom_command(OUTPUT ${_page}/index.html
+add_custom_command(OUTPUT ${_page}/index.html ${_page}/sw.js
     COMMAND ${CMAKE_COMMAND}
-        -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/page/index.html.in
-        -DOUTPUT=${_page}/index.html
+        -DSOURCES=${_sources}
+        -DOUTPUT=${_page}
         -DPROGRAM=$<TARGET_FILE:driftdots>
         -DPROJECT_NAME=${PROJECT_NAME}
         -DPROJECT_VERSION=${PROJECT_VERSION}
         "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
         -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
         -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
+        -DDRIFTDOTS_PAGE_WIDTH=${DRIFTDOTS_PAGE_WIDTH}
         -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
-    DEPENDS driftdots ${CMAKE_CURRENT_LIST_DIR}/page/index.html.in
+    DEPENDS driftdots ${_sources}/index.html.in ${_sources}/sw.js.in ${_sources}/loader.js
+        ${_sources}/controls.js ${_sources}/manifest.webmanifest.in
         ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
     COMMENT "Writing the page")
-add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/page/licences.html.in ${_page}/licences.html @ONLY)
+# The installed page's icons, as PNG files, the sizes a phone's home screen
+# and an install prompt take, with a palette.
+driftdots_icon_pictures(${_page}/icons _rendered_icons 192 512)
+set(_page_icons)
+foreach(size 192 512)
+    add_custom_command(OUTPUT ${_page}/icon-${size}.png
+        COMMAND ${DRIFTDOTS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/page_icon.py
+            ${_page}/icons/driftdots-${size}.png ${_page}/icon-${size}.png
+        DEPENDS ${_page}/icons/driftdots-${size}.png ${CMAKE_CURRENT_LIST_DIR}/page_icon.py
+        COMMENT "Writing the page's ${size} px icon")
+    list(APPEND _page_icons ${_page}/icon-${size}.png)
+endforeach()
+add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html ${_page_icons})
+# The same page as a newer version would write it, which the test of the
+# service worker serves in place of this one, as an upgraded server would.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-newer/index.html
+    COMMAND ${CMAKE_COMMAND}
+        -DSOURCES=${_sources}
+        -DOUTPUT=${CMAKE_BINARY_DIR}/page-newer
+        -DPROGRAM=$<TARGET_FILE:driftdots>
+        -DPROJECT_NAME=${PROJECT_NAME}
+        -DPROJECT_VERSION=${PROJECT_VERSION}.1
+        "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
+        -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
+        -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
+        -DDRIFTDOTS_PAGE_WIDTH=${DRIFTDOTS_PAGE_WIDTH}
+        -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
+    DEPENDS ${_page}/index.html
+    COMMENT "Writing the page as a newer version, for the page's test")
+add_custom_target(driftdots_page_newer ALL DEPENDS ${CMAKE_BINARY_DIR}/page-newer/index.html)
+configure_file(${_sources}/licences.html.in ${_page}/licences.html @ONLY)
+configure_file(${_sources}/manifest.webmanifest.in ${_page}/manifest.webmanifest @ONLY)
 
 # driftdots.js, the program's JavaScript half, goes to the top of the folder
 # by the install rule in window/; its WebAssembly half goes beside it.
 install(FILES $<TARGET_FILE_DIR:driftdots>/driftdots.wasm
         ${_page}/index.html
-        ${CMAKE_CURRENT_LIST_DIR}/page/loader.js
+        ${_page}/sw.js
+        ${_page}/manifest.webmanifest
+        ${_sources}/loader.js
+        ${_sources}/controls.js
         ${PROJECT_SOURCE_DIR}/data/driftdots.svg
     DESTINATION . COMPONENT program)
+install(FILES ${_page_icons} DESTINATION . COMPONENT program)
+# How to get the desktop program, which the page links to; browsers show
+# .txt files as text.
+foreach(doc debian windows)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/${doc}.md RENAME ${doc}.txt
+        DESTINATION docs COMPONENT program)
+endforeach()
 
 # The licences, as the Windows packages ship them: the program's own, Qt's
 # LGPL 3 with Debian's account of its source and what this Qt was built

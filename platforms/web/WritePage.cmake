@@ -1,10 +1,21 @@
-# Writes the page from its template once the program is linked, with the
-# sizes of the program's two files, which the page counts its download's
-# progress against.
+# Writes the page and its service worker from their templates once the
+# program is linked: with the sizes of the program's two files, which the
+# page counts its download's progress against, and the build's name, a hash
+# of everything the page loads, after which the worker's cache is named.
 #
-#   cmake -DTEMPLATE=... -DOUTPUT=... -DPROGRAM=<path>/driftdots.js -D... -P WritePage.cmake
+#   cmake -DSOURCES=<page sources> -DOUTPUT=<dir> -DPROGRAM=<path>/driftdots.js -D... -P WritePage.cmake
 get_filename_component(_dir ${PROGRAM} DIRECTORY)
 get_filename_component(_name ${PROGRAM} NAME_WE)
 file(SIZE ${PROGRAM} DRIFTDOTS_JS_BYTES)
 file(SIZE ${_dir}/${_name}.wasm DRIFTDOTS_WASM_BYTES)
-configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
+set(_hashes "")
+foreach(file ${PROGRAM} ${_dir}/${_name}.wasm ${SOURCES}/index.html.in ${SOURCES}/loader.js
+        ${SOURCES}/controls.js ${SOURCES}/sw.js.in ${SOURCES}/manifest.webmanifest.in)
+    file(SHA256 ${file} _hash)
+    string(APPEND _hashes ${_hash})
+endforeach()
+string(APPEND _hashes ${PROJECT_VERSION})
+string(SHA256 _hash "${_hashes}")
+string(SUBSTRING ${_hash} 0 12 DRIFTDOTS_BUILD)
+configure_file(${SOURCES}/index.html.in ${OUTPUT}/index.html @ONLY)
+configure_file(${SOURCES}/sw.js.in ${OUTPUT}/sw.js @ONLY)

@@ -1,7 +1,10 @@
 // Starts the program in its page: checks that the browser has what Qt's
 // WebAssembly port needs, downloads the program's two files with the
 // download's progress shown, and hands Qt the box to draw the window in.
-// Anything that stops it is said in the box, in words.
+// Anything that stops it is said in the box, in words. Then it keeps the
+// window whole when the screen's pixel ratio changes, lets the keyboard
+// leave the window, fits the page to a phone's screen, and keeps the page's
+// files for visits without the network.
 "use strict";
 
 (function () {
@@ -10,7 +13,12 @@
     const message = document.getElementById("message");
     const progress = document.getElementById("progress");
     const detail = document.getElementById("detail");
+    const said = document.getElementById("said");
     const program = screen.dataset.program;
+    const build = screen.dataset.build;
+    // This build's files, kept by the service worker (sw.js) under its name.
+    const keep = "serviceWorker" in navigator && "caches" in window;
+    const cacheName = program + "-" + build;
     // The sizes of the files as they were built. A server may compress them
     // on the way, and then the size it announces is not what arrives, so the
     // progress counts the bytes the browser hands on against these.
@@ -21,12 +29,22 @@
     const total = files.reduce((sum, file) => sum + file.bytes, 0);
     let received = 0;
 
+    // Said to a screen reader when loading starts, and when it ends or fails,
+    // not at every percent.
+    function tell(sentence) {
+        const line = document.createElement("p");
+        line.textContent = sentence;
+        said.replaceChildren(line);
+    }
+
     function fail(what, hint) {
         status.hidden = false;
         status.classList.add("failed");
         progress.hidden = true;
         message.textContent = program + " cannot run here: " + what;
         detail.textContent = hint || "";
+        detail.removeAttribute("aria-hidden");
+        tell(message.textContent + " " + detail.textContent);
     }
 
     function hasWebAssembly() {
@@ -84,14 +102,20 @@
 
     async function download(file) {
         let response;
+        const url = file.name + "?build=" + build;
         try {
-            response = await fetch(file.name);
+            response = await fetch(url);
         } catch (e) {
             throw new DownloadError(file.name + " did not download (" + e.message + ").");
         }
         if (!response.ok) {
             throw new DownloadError(file.name + " did not download (" + response.status + " " +
                                     response.statusText + ").");
+        }
+        if (keep) {
+            // Kept as it arrives, for the next visit without the network.
+            const copy = response.clone();
+            caches.open(cacheName).then((cache) => cache.put(url, copy)).catch(() => {});
         }
         return response;
     }
@@ -140,6 +164,7 @@
             return;
         }
 
+        tell("Loading " + program + ".");
         showProgress();
         let module;
         try {
@@ -157,8 +182,9 @@
         }
 
         message.textContent = "Starting " + program + "…";
+        let instance;
         try {
-            await createQtAppInstance({
+            instance = await createQtAppInstance({
                 // Qt's screen: a canvas it makes inside the box, as large as
                 // the box.
                 qtContainerElements: [screen],
@@ -177,10 +203,101 @@
             return;
         }
         status.hidden = true;
+        const canvas = screen.querySelector("canvas");
+        driftdotsControls.attach(instance, canvas);
+        windowInPage(instance, canvas);
+        keepWhole(instance);
+        tell(program + " has loaded.");
         // Qt draws on the browser's next frame; a callback asked for now runs
         // in that frame, after Qt's.
         requestAnimationFrame(() => performance.mark("first-frame"));
     }
 
+    // The canvas is the window: one stop in the page's Tab order, named as
+    // the window is. Qt makes it editable only to receive pasted text, which
+    // the window never takes, and a screen reader would call it a text field.
+    function windowInPage(instance, canvas) {
+        canvas.contentEditable = "false";
+        canvas.tabIndex = 0;
+        canvas.setAttribute("role", "application");
+        canvas.setAttribute("aria-label", "Form1");
+        // The window has the keyboard once the page has loaded, as Qt gave
+        // it; no longer editable, the canvas had lost it.
+        canvas.focus();
+        // Tab on the window's last control, or Shift+Tab on its first, goes
+        // on to the page: Qt never sees that key, and the browser moves the
+        // focus as it does for any other element.
+        let enteredBy = null;
+        screen.addEventListener("keydown", (event) => {
+            if (event.key !== "Tab" || event.target !== canvas) {
+                return;
+            }
+            const stops = driftdotsControls.tabStops();
+            const edge = event.shiftKey ? stops[0] : stops[stops.length - 1];
+            if (stops.length && driftdotsControls.focusedIndex() === edge) {
+                event.stopPropagation();
+            }
+        }, true);
+        // Coming back by Tab, the first control has the focus; by
+        // Shift+Tab, the last.
+        document.addEventListener("keydown", (event) => {
+            enteredBy = event.key === "Tab" ? (event.shiftKey ? "back" : "forward") : null;
+        }, true);
+        document.addEventListener("pointerdown", () => { enteredBy = null; }, true);
+        canvas.addEventListener("focus", () => {
+            const stops = driftdotsControls.tabStops();
+            if (enteredBy && stops.length) {
+                const back = enteredBy === "back";
+                instance.driftdotsFocus(back ? stops[stops.length - 1] : stops[0], back);
+            }
+            enteredBy = null;
+        });
+    }
+
+    // The window whole at any pixel ratio: browser zoom and a move to
+    // another screen change it on an open page, and Qt 6.4 reads it only as
+    // the page resizes, and then draws anew only what changes. A query of
+    // the ratio it has now hears a change at once; not every browser tells
+    // the page of every change (a moved window, DevTools' emulation), so it
+    // is also looked at four times a second.
+    function keepWhole(instance) {
+        let ratio = devicePixelRatio;
+        function redraw() {
+            if (devicePixelRatio === ratio) {
+                return;
+            }
+            ratio = devicePixelRatio;
+            instance.qtResizeAllScreens(null);
+            instance.driftdotsRepaint();
+            watch();
+        }
+        function watch() {
+            matchMedia("(resolution: " + ratio + "dppx)")
+                .addEventListener("change", redraw, { once: true });
+        }
+        watch();
+        setInterval(redraw, 250);
+    }
+
+    // A phone shows the page as wide as the window and its margins, scaled
+    // to its screen; in landscape, as wide as the screen, so that the
+    // window's height fits too.
+    function fitPhone() {
+        const meta = document.querySelector('meta[name="viewport"]');
+        const least = Number(meta.content.replace(/^width=/, "")) || 0;
+        const fit = () => {
+            const landscape = matchMedia("(orientation: landscape)").matches;
+            const across = landscape ? Math.max(window.screen.width, window.screen.height)
+                                     : Math.min(window.screen.width, window.screen.height);
+            meta.content = "width=" + Math.max(least, Math.round(across));
+        };
+        fit();
+        matchMedia("(orientation: landscape)").addEventListener("change", fit);
+    }
+
+    if (keep) {
+        navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+    fitPhone();
     start();
 })();

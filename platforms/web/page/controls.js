@@ -1,0 +1,141 @@
+// The window's controls as assistive technology meets them in the page. Qt
+// 6.4 draws the window into one canvas; the program (page_bridge.cpp)
+// describes each of its controls here from the accessibility events the
+// desktop's screen readers get, and these HTML mirrors, after the canvas
+// in the page's order, carry the same names, descriptions, values and
+// states. The canvas keeps the keyboard, as the window needs it, and names
+// the mirror of the control that has the focus as its active descendant. A
+// press on a mirror, as a screen reader's browse mode makes it, presses the
+// control; what a press changed is said in a live region, in the window's
+// words.
+"use strict";
+
+window.driftdotsControls = (function () {
+    const box = document.getElementById("controls");
+    const said = document.getElementById("said");
+    let program = null;   // the running program's module, once it has started
+    let canvas = null;
+    let mirrors = [];     // by the program's index
+    let focused = -1;
+
+    function id(index) {
+        return "control-" + index;
+    }
+
+    function make(control) {
+        let element;
+        switch (control.role) {
+        case "slider":
+            element = document.createElement("input");
+            element.type = "range";
+            element.addEventListener("input", () => program.driftdotsSetValue(
+                control.index, Number(element.value)));
+            // Page Up and Page Down go as far as in the window, not a tenth
+            // of the range as the browser's own would.
+            element.addEventListener("keydown", (event) => {
+                const page = Number(element.dataset.pageStep);
+                const by = { PageUp: -page, PageDown: page }[event.key];
+                if (by) {
+                    event.preventDefault();
+                    program.driftdotsSetValue(control.index, Number(element.value) + by);
+                }
+            });
+            break;
+        case "button":
+            element = document.createElement("button");
+            element.type = "button";
+            element.addEventListener("click", () => program.driftdotsPress(control.index));
+            break;
+        case "checkbox":
+            element = document.createElement("input");
+            element.type = "checkbox";
+            // The window's state comes back through update(), as the
+            // browser's own toggle has it.
+            element.addEventListener("click", () => program.driftdotsPress(control.index));
+            break;
+        case "img":
+            element = document.createElement("div");
+            element.setAttribute("role", "img");
+            break;
+        default:
+            element = document.createElement("span");
+        }
+        element.id = id(control.index);
+        // Reached through the window's own Tab order, not the page's.
+        if (control.focusable) {
+            element.tabIndex = -1;
+            element.dataset.tabStop = "";
+        }
+        box.appendChild(element);
+        return element;
+    }
+
+    function update(control) {
+        const element = mirrors[control.index];
+        if (!element) {
+            return;
+        }
+        if (control.role === "button") {
+            element.textContent = control.name;
+        } else if (control.role === "text") {
+            element.textContent = control.name;
+        } else {
+            element.setAttribute("aria-label", control.name);
+        }
+        if (control.description) {
+            element.setAttribute("aria-description", control.description);
+        } else {
+            element.removeAttribute("aria-description");
+        }
+        if (control.role === "checkbox") {
+            element.checked = control.checked;
+        }
+        if (control.role === "slider") {
+            element.min = control.minimum;
+            element.max = control.maximum;
+            element.step = control.step;
+            element.dataset.pageStep = control.pageStep;
+            element.value = control.value;
+        }
+    }
+
+    return {
+        // Called by the loader with the program that has just started.
+        attach(module, element) {
+            program = module;
+            canvas = element;
+        },
+        build(controls) {
+            box.replaceChildren();
+            mirrors = [];
+            for (const control of controls) {
+                mirrors[control.index] = make(control);
+                update(control);
+            }
+            if (focused >= 0) {
+                this.focus(focused);
+            }
+        },
+        update,
+        focus(index) {
+            focused = index;
+            if (canvas && mirrors[index]) {
+                canvas.setAttribute("aria-activedescendant", id(index));
+            }
+        },
+        // The window's tab stops, first and last, by the program's index.
+        tabStops() {
+            return mirrors.flatMap((m, index) => (m && "tabStop" in m.dataset ? [index] : []));
+        },
+        focusedIndex() {
+            return focused;
+        },
+        announce(sentence) {
+            // A new node each time, so that a sentence said twice in a row
+            // is said again.
+            const line = document.createElement("p");
+            line.textContent = sentence;
+            said.replaceChildren(line);
+        },
+    };
+})();
