@@ -88,7 +88,6 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
     // for, and what failed once is not drawn again.
     Face failed(font);
     const QStringList families = font.families();
-    QFont smaller = font;
     for (qsizetype first = 0; first < std::max<qsizetype>(families.size(), 1); ++first) {
         QFont candidate = font;
         if (!families.isEmpty()) {
@@ -107,11 +106,12 @@ QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
             }
             failed = face;
         }
-        if (first == 0) {
-            smaller = candidate;
-        }
     }
-    return smaller;
+    // Fitting at no size is ink a pixel past an edge the caption is set
+    // against, as a bold face drawn at a higher pixel ratio can have: the
+    // control's clip takes that pixel, and the caption stays as it is
+    // rather than shrinking to nothing.
+    return font;
 }
 
 }  // namespace driftdots

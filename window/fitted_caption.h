@@ -28,7 +28,7 @@ bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
                  Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 // font where the caption fits; otherwise font at the largest size, in steps
 // of kCaptionFitStep points, at which it does, in the first of its families
-// in which one does.
+// in which one does; font itself where it fits at no size.
 QFont FontThatFits(const QFont& font, const QString& caption, const QRect& room,
                    Qt::Alignment alignment, const QRect& inked, const QWidget& control);
 inline constexpr double kCaptionFitStep = 0.25;
