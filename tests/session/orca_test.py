@@ -267,24 +267,29 @@ def end(name, process, timeout=10):
     return []
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} PROGRAM")
+def listening(work, what="orca_test"):
+    """Orca, listening: waits for any other of these tests of this user to
+    end, starts a speech server whose voice writes each sentence down, then
+    Orca, and hands work a Listener and start(name, command), which starts a
+    process in Orca's environment that is ended with the rest. Prints the
+    transcript; returns the exit status. The page's test in the browser
+    (platforms/web/orca_test.py) listens through this too."""
     for tool in ("orca", "speech-dispatcher", "xdotool"):
         if shutil.which(tool) is None:
-            sys.exit(f"orca_test: {tool} is missing")
+            sys.exit(f"{what}: {tool} is missing")
     # Orca runs once per user: a second Orca of the same user ends the first.
-    # This test in another build of the same user is waited for; any other
-    # Orca is the user's own, and is left alone. The lock goes with the process.
+    # These tests, in this build or another, of the desktop or of the page,
+    # wait for each other; any other Orca is the user's own, and is left
+    # alone. The lock goes with the process.
     lock = open(os.path.join(tempfile.gettempdir(), f"driftdots-orca-{os.getuid()}.lock"), "w")
     try:
         fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except BlockingIOError:
-        print("orca_test: waiting for this test in another build to end", flush=True)
+        print(f"{what}: waiting for another Orca test of this user to end", flush=True)
         fcntl.flock(lock, fcntl.LOCK_EX)
     if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                       capture_output=True).returncode == 0:
-        sys.exit("orca_test: an Orca of this user is running; Orca runs once per user")
+        sys.exit(f"{what}: an Orca of this user is running; Orca runs once per user")
 
     scratch = tempfile.mkdtemp(prefix="orca-test-")
     config = os.path.join(scratch, "config")
@@ -301,8 +306,6 @@ def main():
         settings.write(ORCA_SETTINGS)
     env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(scratch, "data"))
 
-    window = Window(window_layout.load(
-        os.path.join(os.path.dirname(sys.argv[1]), "window-layout.txt")))
     transcript = Transcript(spoken)
     processes = {}
     listener = Listener(transcript, processes)
@@ -311,8 +314,8 @@ def main():
     try:
         def start(name, command, **options):
             log = open(os.path.join(scratch, f"{name}.log"), "w")
-            process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                       **options)
+            process = subprocess.Popen(command, env=options.pop("env", env), stdout=log,
+                                       stderr=subprocess.STDOUT, **options)
             processes[name] = process
             started.append((name, process))
             return process
@@ -324,8 +327,7 @@ def main():
         start("orca", ["orca", f"--user-prefs={prefs}",
                        f"--debug-file={os.path.join(scratch, 'orca-debug.txt')}"])
         listener.hear("(orca)", ["Screen reader on"], timeout=START_TIMEOUT)
-        program = start("driftdots", [sys.argv[1]])
-        work_the_window(listener, program, window)
+        work(listener, start)
     except (Failure, subprocess.SubprocessError) as failure:
         problems.append(str(failure))
     finally:
@@ -339,8 +341,19 @@ def main():
         print(f"Orca's log and debug output are in {scratch}", file=sys.stderr)
         return 1
     shutil.rmtree(scratch)
-    print("PASS: Orca said what each key changed, and nothing while the dots moved")
     return 0
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} PROGRAM")
+    window = Window(window_layout.load(
+        os.path.join(os.path.dirname(sys.argv[1]), "window-layout.txt")))
+    status = listening(lambda listener, start: work_the_window(
+        listener, start("driftdots", [sys.argv[1]]), window))
+    if status == 0:
+        print("PASS: Orca said what each key changed, and nothing while the dots moved")
+    return status
 
 
 if __name__ == "__main__":

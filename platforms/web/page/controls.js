@@ -96,6 +96,9 @@ window.driftdotsControls = (function () {
             element.step = control.step;
             element.dataset.pageStep = control.pageStep;
             element.value = control.value;
+            // Chromium tells assistive technology of a change of the
+            // attribute, not of the value set from a script.
+            element.setAttribute("aria-valuenow", control.value);
         }
     }
 

@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Listens to the page through Orca, Debian's screen reader, in chromium.
+
+Run it through tests/session/atspi_session.sh, as the desktop program's
+Orca test (tests/session/orca_test.py) is run, whose speech server, Orca
+and transcript it shares. It serves the page on 127.0.0.1, opens it in
+chromium on that private desktop (not headless, with its accessibility on),
+and works the window with the keyboard alone: after each key, what Orca
+said must be what it must say, every sentence in order and nothing else.
+The loading must be said as it starts and ends, never as a percentage; Tab
+goes through the controls in the order of the layout the build wrote, past
+the last one to the page and back with Shift+Tab.
+
+    orca_test.py PAGE_DIR LAYOUT
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "tests", "session"))
+sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
+import orca_test  # noqa: E402
+import window_layout  # noqa: E402
+from devtools import CHROMIUM, StaticServer  # noqa: E402
+
+page_dir, layout_path = sys.argv[1:3]
+order = [box.name for box in window_layout.load(layout_path).boxes.values() if box.takes_focus]
+START = 60.0
+# Orca reads a page through once it has loaded.
+READ_THROUGH_QUIET = 3.0
+
+
+class Window:
+    """The window as the keys have left it, and what Orca says of each
+    control the focus reaches: the desktop's words, with the browser's
+    names for the roles."""
+
+    def __init__(self):
+        self.focus = order[0]
+        self.interval = 250
+        self.count = None
+        self.moving = False
+        self.tails = False
+
+    def canvas(self):
+        if self.count is None:
+            return re.compile(r"[234] dots, stopped")
+        return (f"{orca_test.dots(self.count)}, {'moving' if self.moving else 'stopped'}"
+                + (", tails on" if self.tails else ""))
+
+    def spoken(self, name):
+        return {
+            "HScroll1": [f"Tick interval in milliseconds horizontal slider {self.interval}",
+                         "Fast at 50, slow at 1000"],
+            "Picture1": ["Dots animation image", self.canvas()],
+            "cmdStartStop": ["Start/Stop push button",
+                             "Stop the animation" if self.moving else "Start the animation"],
+            "cmdAdd": ["Add a dot push button"],
+            "cmdRemove": ["Remove a dot push button"],
+            "Check1": [f"Tails check box {'checked' if self.tails else 'not checked'}"],
+        }[name]
+
+    def tab_to(self, listener, name):
+        """Tab or Shift+Tab, whichever is shorter, until name has the focus,
+        hearing each control reached."""
+        forwards = order.index(name) >= order.index(self.focus)
+        while self.focus != name:
+            self.focus = order[order.index(self.focus) + (1 if forwards else -1)]
+            said = listener.press("Tab" if forwards else "shift+Tab",
+                                  ["tab" if forwards else "left shift"] + self.spoken(self.focus)
+                                  + (["Focus mode"] if self.focus == order[0] else []))
+            if self.focus == "Picture1" and self.count is None:
+                self.count = int(said[-1].split()[0])
+
+
+def hear_the_load(listener):
+    """Waits until the page says it has loaded and Orca has read it through."""
+    transcript = listener.transcript
+    deadline = time.monotonic() + START
+    while "driftdots has loaded" not in transcript.new():
+        listener.alive()
+        if time.monotonic() > deadline:
+            raise orca_test.Failure(f"Orca never said the page had loaded: {transcript.new()}")
+        time.sleep(0.1)
+    heard = len(transcript.new())
+    quiet_since = time.monotonic()
+    while time.monotonic() - quiet_since < READ_THROUGH_QUIET:
+        time.sleep(0.1)
+        if len(transcript.new()) != heard:
+            heard, quiet_since = len(transcript.new()), time.monotonic()
+    said = transcript.take("(the page loads)")
+    if "Loading driftdots" not in said:
+        raise orca_test.Failure(f"Orca did not say the page was loading: {said}")
+    percentages = [s for s in said if "%" in s]
+    if percentages:
+        raise orca_test.Failure(f"Orca read the download's percentages: {percentages}")
+
+
+def work_the_page(listener, start):
+    with StaticServer(page_dir) as server:
+        profile = os.path.join(os.environ["XDG_RUNTIME_DIR"], "chromium-profile")
+        command = [
+            CHROMIUM, "--force-renderer-accessibility", "--enable-unsafe-swiftshader",
+            "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--password-store=basic",
+            # No bar about the flags a test gives it, which Orca would read.
+            "--test-type", "--user-data-dir=" + profile, "--window-position=0,0",
+            "--window-size=800,600", "--app=" + server.url + "index.html",
+        ]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")
+        browser = start("chromium", command)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                str(browser.pid), "--name", "^driftdots$"], check=True,
+                               capture_output=True, text=True, timeout=START).stdout.split()[0]
+        subprocess.run(["xdotool", "windowactivate", found], capture_output=True)
+        hear_the_load(listener)
+
+        window = Window()
+        window.tab_to(listener, "Picture1")
+        window.tab_to(listener, "cmdStartStop")
+        window.moving = True
+        listener.press("space", ["space", "Stop the animation", "Moving"])
+        listener.hear(f"({orca_test.RUNNING_SILENCE:g} s moving)", [], timeout=0,
+                      quiet=orca_test.RUNNING_SILENCE)
+        window.moving = False
+        listener.press("space", ["space", "Start the animation", "Stopped"])
+        listener.press("Return", ["return", "Stop the animation", "Moving"])
+        listener.press("Return", ["return", "Start the animation", "Stopped"])
+
+        window.tab_to(listener, "cmdAdd")
+        for key in ("space", "Return"):
+            window.count += 1
+            listener.press(key, [key.lower(), orca_test.dots(window.count)])
+        window.tab_to(listener, "cmdRemove")
+        while window.count > 1:
+            window.count -= 1
+            key = "Return" if window.count % 2 else "space"
+            listener.press(key, [key.lower(), orca_test.dots(window.count)])
+        listener.press("Return", ["return", "Still 1 dot"])
+        window.tab_to(listener, "Check1")
+        listener.press("space", ["space", "checked"])
+        window.tails = True
+
+        # Past the last control to the page, and back.
+        listener.press("Tab", ["tab", "the Debian package link"])
+        listener.press("shift+Tab", ["left shift"] + window.spoken("Check1"))
+        window.tab_to(listener, order[0])
+        listener.press("Right", ["260"])
+        listener.press("End", ["1000"])
+        listener.press("Home", ["50"])
+        listener.press("Next", ["page down", "100"])
+
+
+status = orca_test.listening(work_the_page, "web orca_test")
+if status == 0:
+    print("PASS: Orca said what each key changed in the page, and nothing while the dots moved")
+sys.exit(status)
