@@ -38,14 +38,16 @@ def free_port():
 class StaticServer:
     """Python's own file server on 127.0.0.1: files as they are, with no
     header beyond what any static server sends. types maps a file
-    extension to the Content-Type to send instead of Python's guess."""
+    extension to the Content-Type to send instead of Python's guess; port
+    is one to listen on again, where a test stands for a server that comes
+    back."""
 
-    def __init__(self, folder, types=None):
+    def __init__(self, folder, types=None, port=0):
         class Handler(_QuietHandler):
             extensions_map = dict(_QuietHandler.extensions_map, **(types or {}))
 
         handler = lambda *args: Handler(*args, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
 
     def __enter__(self):

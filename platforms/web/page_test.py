@@ -3,44 +3,76 @@
 static file server, driven through the DevTools protocol.
 
   1. the zip holds the page folder as it is;
-  2. the page is titled with the program's name and ships the licences;
-  3. at device scales 1 and 2, the window shows whole at 449 x 280 CSS
-     pixels, its canvas backed by as many device pixels as it covers;
+  2. the finished page: titled with the program's name, a heading, a line on
+     how to use it, the window centred in the page's column, links to the
+     desktop program's docs and to the licences, and no request that fails,
+     there or on the licences page;
+  3. at device pixel ratios from 0.67 to 3, at load and after the ratio
+     changes on the open page, the window whole within a second, every
+     caption there, "Fast", "Slow", "+" and "-" as bold as at ratio 1, and
+     its canvas backed by as many device pixels as it covers (at least 1
+     to a CSS pixel);
   4. Start/Stop, "+", "-", Tails and the slider by mouse;
-  5. the same by keyboard: Tab, Shift+Tab, Space, Return, the arrow keys,
-     Home and End, and the slider's interval seen in how often the dots move;
-  6. no error on the console, and no uncaught exception, in any of these;
-  7. on a throttled line, from a server that gives .wasm no type of its own,
+  5. the same by keyboard, the slider's interval seen in how often the dots
+     move; and Tab past the window's last control goes on to the page,
+     Shift+Tab comes back to it, and the same backwards from its first;
+  6. for a screen reader: the accessibility tree names every control as on
+     the desktop, in the window's order, with the slider's value and steps
+     and Tails' state; each press is said in the live region in the window's
+     words; a press on a mirror presses the control; the loading is said
+     when it starts and when it ends, not at every percent;
+  7. phones 360 to 414 CSS px wide in portrait: the whole window with no
+     sideways scrolling, drawn sharp; taps press every control, a tap on the
+     slider's track pages it, a drag moves its thumb; in landscape the whole
+     window on the screen;
+  8. installable and offline: no installability errors; after one visit the
+     page starts with its server gone; a newer build on the server replaces
+     the kept one at the next visit; without service workers it works;
+  9. no error on the console, and no uncaught exception, in any of these;
+ 10. on a throttled line, from a server that gives .wasm no type of its own,
      a progress that grows while the program downloads, and then the window;
-  8. without WebAssembly, and without WebGL, a message that names what is
+ 11. without WebAssembly, and without WebGL, a message that names what is
      missing.
 
-Screenshots land in SHOTS. Any failed check fails the run.
+Where the window's controls are, and the order Tab takes, comes from the
+layout the build writes (window-layout.txt). Screenshots land in SHOTS. Any
+failed check fails the run.
 
-    page_test.py PAGE_DIR ZIP SHOTS
+    page_test.py PAGE_DIR ZIP SHOTS LAYOUT NEWER_PAGE_DIR
 """
 
 import json
 import os
+import shutil
 import sys
 import tempfile
 import time
+import urllib.parse
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
+import window_layout  # noqa: E402
+from PIL import Image  # noqa: E402
 from devtools import Browser, StaticServer  # noqa: E402
+from window_picture import Form1Picture  # noqa: E402
 
-page_dir, zip_path, shots = sys.argv[1:4]
+page_dir, zip_path, shots, layout_path, newer_dir = sys.argv[1:6]
 os.makedirs(shots, exist_ok=True)
+layout = window_layout.load(layout_path)
 
-# Form1's layout in CSS pixels: the canvas's frame, 2 px wide, from (8, 40)
-# to (424, 264) inclusive; the slider's track between its arrow buttons.
-WIDTH, HEIGHT = 449, 280
-FRAME = (8, 40, 424, 264)
-INTERIOR = (10, 42, 423, 263)  # left, top, right, bottom (exclusive)
-TRACK = (17, 216)
-TRACK_ROW = 8
-START_STOP, ADD, REMOVE, TAILS = (272, 12), (316, 16), (348, 16), (390, 16)
+# --- Form1's layout, in CSS pixels -------------------------------------------
+form = Form1Picture(layout)
+WIDTH, HEIGHT, FRAME, INTERIOR = form.width, form.height, form.frame, form.interior
+TRACK, TRACK_ROW = form.track, form.track_row
+START_STOP, ADD, REMOVE, TAILS = (layout[n].centre for n in
+                                  ("cmdStartStop", "cmdAdd", "cmdRemove", "Check1"))
+ink, same_picture, thumb, frame_problems = form.ink, form.same_picture, form.thumb, form.problems
+# Controls whose captions are drawn: their ink is measured at each ratio.
+CAPTIONS = ("Label1(0)", "Label1(1)", "cmdStartStop", "cmdAdd", "cmdRemove", "Check1")
+BOLD = ("Label1(0)", "Label1(1)", "cmdAdd", "cmdRemove")
+TAB_STOPS = [b.name for b in layout.boxes.values() if b.takes_focus]
 
 passed = failed = 0
 console_problems = []
@@ -58,75 +90,43 @@ def check(description, ok, detail=""):
     return ok
 
 
-def grey(pixel):
-    return sum(pixel) / 3
+def path_of(url):
+    return urllib.parse.urlsplit(url).path
 
 
-# --- reading the window from a screenshot (CSS pixels at scale 1) ----------
+# --- reading the window from a screenshot (CSS pixels at ratio 1) ----------
 
-def interior(shot):
-    return shot.crop(INTERIOR)
-
-
-def ink(shot):
-    """How many pixels of the canvas's picture differ from its most common
-    colour: the dots, and their trails while Tails is on."""
-    picture = interior(shot)
-    colours = picture.getcolors(picture.width * picture.height)
-    background = max(colours)[1]
-    return sum(count for count, colour in colours if colour != background)
-
-
-def same_picture(a, b):
-    return interior(a).tobytes() == interior(b).tobytes()
-
-
-def thumb(shot):
-    """The middle of the slider's thumb, lighter than its track."""
-    xs = [x for x in range(*TRACK) if grey(shot.getpixel((x, TRACK_ROW))) > 240]
-    return sum(xs) / len(xs) if xs else None
-
-
-def frame_problems(shot, scale):
-    """Where the canvas's sunken frame and the window's margins are not as
-    laid out: the window is cut, moved or scaled."""
-    s = scale
-    background = shot.getpixel((446 * s, 277 * s))
-    problems = []
-
-    def expect(name, box, test):
-        left, top, right, bottom = (v * s for v in box)
-        bad = [(x, y) for x in range(left, right) for y in range(top, bottom)
-               if not test(shot.getpixel((x, y)))]
-        if bad:
-            problems.append("%s: %d pixels, first at %s" % (name, len(bad), bad[0]))
-
-    darker = lambda p: grey(p) < grey(background) - 40
-    lighter = lambda p: grey(p) > grey(background) + 8
-    plain = lambda p: p == background
-    expect("shadow, left", (8, 40, 10, 263), darker)
-    expect("shadow, top", (8, 40, 423, 42), darker)
-    expect("light, right", (423, 42, 425, 265), lighter)
-    expect("light, bottom", (10, 263, 425, 265), lighter)
-    expect("margin right of the canvas", (426, 30, 449, 280), plain)
-    expect("margin below the canvas", (0, 266, 449, 280), plain)
-    return problems
+def caption_ink(shot, name):
+    """How dark a control's caption is against the control's own face, in
+    CSS pixels' worth of black, in a screenshot scaled to CSS pixels: less
+    where it is cut or missing."""
+    box = layout[name]
+    cut = shot.convert("L").crop((box.left, box.top, box.left + box.width, box.top + box.height))
+    values = sorted(cut.getdata())
+    face = values[len(values) // 2]
+    return sum(max(0, face - v) for v in values) / 255
 
 
 # --- driving the page ---------------------------------------------------------
 
-def prepare(page, scale=1):
-    for domain in ("Runtime", "Log", "Page", "Network"):
+def prepare(page, ratio=1, width=760, height=560, mobile=False, **screen):
+    for domain in ("Runtime", "Log", "Page", "Network", "Accessibility", "DOM"):
         page.send(domain + ".enable")
     page.send("Network.setCacheDisabled", cacheDisabled=True)
+    # The service worker's copies are tested on their own, in offline_run.
+    page.send("Network.setBypassServiceWorker", bypass=True)
     page.send("Emulation.setFocusEmulationEnabled", enabled=True)
-    page.send("Emulation.setDeviceMetricsOverride", width=760, height=460,
-              deviceScaleFactor=scale, mobile=False)
+    page.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+              deviceScaleFactor=ratio, mobile=mobile, **screen)
+    page.send("Emulation.setTouchEmulationEnabled", enabled=mobile, maxTouchPoints=5)
+
+
+def started(page, timeout=60):
+    return page.wait_for("performance.getEntriesByName('first-frame').length > 0", timeout)
 
 
 def open_page(page, url, timeout=60):
-    return page.navigate(url, timeout) and page.wait_for(
-        "performance.getEntriesByName('first-frame').length > 0", timeout)
+    return page.navigate(url, timeout) and started(page, timeout)
 
 
 def note_console(page, where):
@@ -145,23 +145,52 @@ def note_console(page, where):
     page.events.clear()
 
 
-def box(page):
-    return json.loads(page.evaluate(
-        "JSON.stringify(document.getElementById('screen').getBoundingClientRect())"))
+def js(page, expression):
+    """The expression's value, once any promise it gives has settled."""
+    return json.loads(page.evaluate("Promise.resolve(%s).then((v) => JSON.stringify(v))"
+                                    % expression))
+
+
+def rect(page, selector):
+    return js(page, "document.querySelector(%s).getBoundingClientRect()" % json.dumps(selector))
+
+
+def said(page):
+    return page.evaluate("document.getElementById('said').textContent")
+
+
+def mirror(page, name):
+    """The mirror of a control, by its designed name, as the page holds it."""
+    index = list(layout.boxes).index(name)
+    return js(page, "(() => { const e = document.getElementById('control-%d'); return e && "
+              "{tag: e.tagName, value: e.value, checked: e.checked, text: e.textContent, "
+              "label: e.getAttribute('aria-label'), "
+              "description: e.getAttribute('aria-description')}; })()" % index)
+
+
+def focused_control(page):
+    """The designed name of the control that has the window's focus, as the
+    canvas names it to assistive technology."""
+    active = page.evaluate("document.querySelector('#screen canvas')"
+                           ".getAttribute('aria-activedescendant')")
+    return list(layout.boxes)[int(active.split("-")[1])] if active else None
 
 
 class Window:
-    """The program's window in the page, at device scale 1."""
+    """The program's window in the page, at device pixel ratio 1."""
 
     def __init__(self, page):
         self.page = page
-        r = box(page)
+        r = rect(page, "#screen")
         self.x, self.y = r["x"], r["y"]
 
     def shot(self, name=None):
+        """The window in CSS pixels; drawn at a higher ratio, scaled down."""
         picture = self.page.screenshot(dict(x=self.x, y=self.y, width=WIDTH, height=HEIGHT))
         if name:
             picture.save(os.path.join(shots, name + ".png"))
+        if picture.size != (WIDTH, HEIGHT):
+            picture = picture.resize((WIDTH, HEIGHT), Image.LANCZOS)
         return picture
 
     def mouse(self, kind, point, buttons=1):
@@ -185,23 +214,43 @@ class Window:
         self.mouse("mouseReleased", end, buttons=0)
         self.page.pump(0.2)
 
+    def touch(self, kind, point):
+        points = [] if kind == "touchEnd" else [
+            dict(x=self.x + point[0], y=self.y + point[1], radiusX=4, radiusY=4, force=1, id=1)]
+        self.page.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, point, settle=0.3):
+        self.touch("touchStart", point)
+        self.page.pump(0.05)
+        self.touch("touchEnd", point)
+        self.page.pump(settle)
+
+    def swipe(self, start, end):
+        self.touch("touchStart", start)
+        steps = 8
+        for i in range(1, steps + 1):
+            self.touch("touchMove", (start[0] + (end[0] - start[0]) * i / steps,
+                                     start[1] + (end[1] - start[1]) * i / steps))
+            self.page.pump(0.03)
+        self.touch("touchEnd", end)
+        self.page.pump(0.3)
+
     KEYS = {
         "Tab": ("Tab", 9, None), "Space": (" ", 32, " "), "Return": ("Enter", 13, "\r"),
         "Right": ("ArrowRight", 39, None), "Left": ("ArrowLeft", 37, None),
         "Home": ("Home", 36, None), "End": ("End", 35, None),
+        "PageDown": ("PageDown", 34, None), "PageUp": ("PageUp", 33, None),
     }
 
     def key(self, name, shift=False, settle=0.15):
-        key, code, text = self.KEYS[name]
-        event = dict(key=key, code="Space" if name == "Space" else key if name != "Return"
-                     else "Enter", windowsVirtualKeyCode=code, nativeVirtualKeyCode=code,
-                     modifiers=8 if shift else 0)
-        if text:
-            self.page.send("Input.dispatchKeyEvent", type="keyDown", text=text, **event)
-        else:
-            self.page.send("Input.dispatchKeyEvent", type="rawKeyDown", **event)
-        self.page.send("Input.dispatchKeyEvent", type="keyUp", **event)
-        self.page.pump(settle)
+        press(self.page, name, shift, settle)
+
+    def tab_to(self, name, start):
+        """Tab or Shift+Tab from the control that has the focus to the named
+        one, as many times as the window's order takes."""
+        steps = TAB_STOPS.index(name) - TAB_STOPS.index(start)
+        for _ in range(abs(steps)):
+            self.key("Tab", shift=steps < 0)
 
     def moving(self, wait=0.7):
         """Whether the picture changes within the given time."""
@@ -221,6 +270,19 @@ class Window:
                 changed += 1
             last = current
         return changed, shots_taken
+
+
+def press(page, name, shift=False, settle=0.15):
+    key, code, text = Window.KEYS[name]
+    event = dict(key=key, code="Space" if name == "Space" else key if name != "Return"
+                 else "Enter", windowsVirtualKeyCode=code, nativeVirtualKeyCode=code,
+                 modifiers=8 if shift else 0)
+    if text:
+        page.send("Input.dispatchKeyEvent", type="keyDown", text=text, **event)
+    else:
+        page.send("Input.dispatchKeyEvent", type="rawKeyDown", **event)
+    page.send("Input.dispatchKeyEvent", type="keyUp", **event)
+    page.pump(settle)
 
 
 def dots_and_tails(window, press_add, press_remove, toggle_tails, how):
@@ -252,6 +314,141 @@ def dots_and_tails(window, press_add, press_remove, toggle_tails, how):
     cleared = ink(window.shot())
     check("%s: Tails off clears them (%d px)" % (how, cleared), cleared < trails / 2)
 
+
+# --- 2. the finished page ------------------------------------------------------
+
+def failed_requests(page):
+    """Requests of the last load that failed or were answered with an error."""
+    bad = []
+    urls = {}
+    for e in page.events:
+        params = e["params"]
+        if e["method"] == "Network.requestWillBeSent":
+            urls[params["requestId"]] = params["request"]["url"]
+        elif e["method"] == "Network.responseReceived" and params["response"]["status"] >= 400:
+            bad.append("%s %d" % (params["response"]["url"], params["response"]["status"]))
+        elif e["method"] == "Network.loadingFailed" and not params.get("canceled"):
+            bad.append("%s %s" % (urls.get(params["requestId"], "?"), params["errorText"]))
+    return bad
+
+
+def finished_page(page, url):
+    check("the page opens", open_page(page, url))
+    page.pump(1.0)
+    title = page.evaluate("document.title")
+    heading = page.evaluate("document.querySelector('h1') && document.querySelector('h1')"
+                            ".textContent")
+    check('the page is titled "driftdots" and headed so (title "%s", heading "%s")'
+          % (title, heading), title == "driftdots" and heading == "driftdots")
+    how = page.evaluate("document.querySelector('h1 + p').textContent")
+    check("a line says how to use the window (%s...)" % how[:50],
+          all(w in how for w in ("Start/Stop", "Tails", "slider")))
+    keys = page.evaluate("document.getElementById('keys').textContent")
+    check("a line says how the keyboard works (%s...)" % keys[:50],
+          all(w in keys for w in ("Tab", "Shift+Tab", "Space")))
+    column, box = rect(page, "main"), rect(page, "#screen")
+    left, right = box["x"] - column["x"], column["right"] - box["right"]
+    check("the window is centred in the page's column (%s px left of it, %s right)"
+          % (left, right), abs(left - right) <= 1 and left > 0)
+    links = js(page, "[...document.querySelectorAll('footer a')].map(a => a.getAttribute('href'))")
+    statuses = js(page, "Promise.all(%s.map(f => fetch(f).then(r => r.status)))" % json.dumps(links))
+    check("links to the desktop program's docs and the licences, each there (%s)"
+          % ", ".join(links),
+          "licences/index.html" in links and sum("docs/" in l for l in links) == 2
+          and set(statuses) == {200})
+    bad = failed_requests(page)
+    check("no request of the page fails", not bad, "; ".join(bad))
+    note_console(page, "the page")
+
+    page.navigate(url.replace("index.html", "licences/index.html"))
+    page.pump(1.5)
+    names = js(page, "[...document.querySelectorAll('dt a')].map(a => a.getAttribute('href'))")
+    statuses = js(page, "Promise.all(%s.map(f => fetch(f).then(r => r.status)))"
+                  % json.dumps(names))
+    check("the licences page links the licences, and each is there (%s)" % ", ".join(names),
+          len(names) >= 6 and set(statuses) == {200})
+    bad = failed_requests(page)
+    check("no request of the licences page fails (its icon included)", not bad, "; ".join(bad))
+    note_console(page, "the licences page")
+
+
+# --- 3. whole at every ratio -----------------------------------------------------
+
+def window_at(page, ratio, name):
+    """The window's screenshot in device pixels, its canvas's backing size,
+    and what is wrong with it at this ratio."""
+    r = rect(page, "#screen")
+    canvas = js(page, "(() => { const c = document.querySelector('#screen canvas'); "
+                "return [c.width, c.height]; })()")
+    shot = page.screenshot(dict(x=r["x"], y=r["y"], width=WIDTH, height=HEIGHT))
+    shot.save(os.path.join(shots, "window-%s.png" % name))
+    problems = frame_problems(shot, ratio)
+    backing = max(ratio, 1)
+    if canvas != [int(WIDTH * backing), int(HEIGHT * backing)]:
+        problems.append("the canvas is backed by %s pixels" % canvas)
+    return shot, problems
+
+
+def captions_as_at_1(shot, ratio, reference):
+    """Every caption there, with its share of all the captions' ink much as
+    at ratio 1: a cut or missing one has less, and so does a bold one drawn
+    as if regular. Shares, as every stroke is drawn a little thinner or
+    thicker at one ratio than at another; below ratio 1, where the browser
+    scales ratio 1's picture down and blurs it, only a missing caption is
+    told apart."""
+    problems = []
+    css = shot.resize((WIDTH, HEIGHT), Image.LANCZOS) if shot.size != (WIDTH, HEIGHT) else shot
+    amounts = {name: caption_ink(css, name) for name in CAPTIONS}
+    total, total_at_1 = sum(amounts.values()), sum(reference.values())
+    if total < 0.5 * total_at_1:
+        problems.append("the captions have %.0f of ratio 1's %.0f of ink" % (total, total_at_1))
+    for name, amount in amounts.items():
+        share, share_at_1 = amount / (total or 1), reference[name] / total_at_1
+        least = 0.4 if ratio < 1 else 0.7 if name in BOLD else 0.6
+        if share < least * share_at_1:
+            problems.append("%s has %.3f of the captions' ink, %.3f at ratio 1"
+                            % (name, share, share_at_1))
+    return problems
+
+
+RATIOS = (0.67, 0.8, 0.9, 1, 1.25, 1.33, 1.5, 2, 2.5, 3)
+# From one ratio to the next on the open page: browser zoom, and a move to a
+# screen of another density.
+CHANGES = ((1, 2), (2, 1.25), (1.25, 0.8), (0.8, 1.5), (1.5, 3), (3, 0.67), (0.67, 1))
+
+
+def ratios_run(page, url):
+    prepare(page, 1)
+    open_page(page, url)
+    page.pump(0.8)
+    reference_shot, _ = window_at(page, 1, "ratio-1-reference")
+    reference = {n: caption_ink(reference_shot, n) for n in CAPTIONS}
+    for ratio in RATIOS:
+        prepare(page, ratio)
+        appeared = open_page(page, url)
+        page.pump(0.8)
+        shot, problems = window_at(page, ratio, "ratio-%g" % ratio)
+        problems += captions_as_at_1(shot, ratio, reference) if appeared else ["no window"]
+        if ratio in (0.8, 1.25, 2):
+            page.screenshot().save(os.path.join(shots, "page-ratio-%g.png" % ratio))
+        check("ratio %g at load: the window whole, every caption drawn, the bold ones bold"
+              % ratio, appeared and not problems, "; ".join(problems))
+        note_console(page, "ratio %g" % ratio)
+    prepare(page, CHANGES[0][0])
+    open_page(page, url)
+    page.pump(0.8)
+    for before, after in CHANGES:
+        prepare(page, after)
+        page.pump(1.0)
+        shot, problems = window_at(page, after, "ratio-%g-after-%g" % (after, before))
+        problems += captions_as_at_1(shot, after, reference)
+        check("ratio %g to %g on the open page: whole again within a second, every caption "
+              "drawn, the bold ones bold" % (before, after), not problems, "; ".join(problems))
+    note_console(page, "ratio changes")
+    prepare(page, 1)
+
+
+# --- 4 and 5. mouse and keyboard -------------------------------------------------
 
 def mouse_run(page, url):
     check("mouse: the window appears", open_page(page, url))
@@ -285,14 +482,18 @@ def keyboard_run(page, url):
     window = Window(page)
     page.pump(0.5)
     plain = window.shot("keyboard-start")
-    # Focus starts on the slider. The canvas's ring lies just outside its
-    # frame, in what is otherwise the window's margin.
-    window.key("Tab")
+    first = TAB_STOPS[0]
+    check("keyboard: the window has the keyboard, on its first control (%s)"
+          % focused_control(page), focused_control(page) == first
+          and page.evaluate("document.activeElement.tagName") == "CANVAS")
+    # The canvas's ring lies just outside its frame, in what is otherwise
+    # the window's margin.
+    window.tab_to("Picture1", first)
     ringed = window.shot("keyboard-canvas-focused")
     check("keyboard: Tab moves the focus to the canvas, which is ringed",
-          any(ringed.getpixel((x, FRAME[3] + 2)) != plain.getpixel((x, FRAME[3] + 2))
+          any(ringed.getpixel((x, FRAME[3] + 1)) != plain.getpixel((x, FRAME[3] + 1))
               for x in range(FRAME[0], FRAME[2])))
-    window.key("Tab")
+    window.tab_to("cmdStartStop", "Picture1")
     window.key("Space")
     check("keyboard: Tab to Start/Stop and Space set the dots moving", window.moving())
     window.key("Space")
@@ -300,24 +501,21 @@ def keyboard_run(page, url):
     check("keyboard: Space again stops them", not window.moving())
     window.key("Return")
     check("keyboard: Return presses Start/Stop too", window.moving())
-    window.key("Tab")  # to "+"
+    window.tab_to("cmdAdd", "cmdStartStop")
 
     def tab_to_tails_and_press():
-        window.key("Tab")
-        window.key("Tab")
+        window.tab_to("Check1", "cmdAdd")
         window.key("Space")
-        window.key("Tab", shift=True)
-        window.key("Tab", shift=True)
+        window.tab_to("cmdAdd", "Check1")
 
     # "+" by Space, "-" by Return, Tails by Space, reached with Tab and
     # Shift+Tab from "+".
     dots_and_tails(window, lambda: window.key("Space"),
-                   lambda: (window.key("Tab"), window.key("Return"),
-                            window.key("Tab", shift=True)),
+                   lambda: (window.tab_to("cmdRemove", "cmdAdd"), window.key("Return"),
+                            window.tab_to("cmdAdd", "cmdRemove")),
                    tab_to_tails_and_press, "keyboard")
 
-    for _ in range(3):  # from "+" by Start/Stop and the canvas to the slider
-        window.key("Tab", shift=True)
+    window.tab_to("HScroll1", "cmdAdd")
     at = thumb(window.shot())
     window.key("End")
     end = thumb(window.shot("keyboard-slider-end"))
@@ -343,32 +541,334 @@ def keyboard_run(page, url):
     check("keyboard: the slider sets the interval (at its slow end %d of %d screenshots show a "
           "move, at its fast end %d of %d)" % (slow, slow_shots, fast, fast_shots),
           slow <= 2 and fast >= 5 and fast > slow * 3)
+
+    # Out of the window and back, both ways.
+    last = TAB_STOPS[-1]
+    window.tab_to(last, "HScroll1")
+    at_last = focused_control(page)
+    window.key("Tab")
+    after = js(page, "[document.activeElement.tagName, document.activeElement.getAttribute('href')]")
+    check("keyboard: Tab from the window's last control (%s) goes on to the page (to %s)"
+          % (at_last, after), at_last == last and after[0] == "A")
+    window.key("Tab", shift=True)
+    back = [page.evaluate("document.activeElement.tagName"), focused_control(page)]
+    check("keyboard: Shift+Tab from there comes back to the window's last control (%s)" % back,
+          back == ["CANVAS", last])
+    window.tab_to(first, last)
+    window.key("Tab", shift=True)
+    before = page.evaluate("document.activeElement.tagName")
+    window.key("Tab")
+    again = [page.evaluate("document.activeElement.tagName"), focused_control(page)]
+    check("keyboard: Shift+Tab from the first control leaves the window backwards (to %s), and "
+          "Tab comes back to the first control (%s)" % (before, again),
+          before != "CANVAS" and again == ["CANVAS", first])
+    at = thumb(window.shot())
+    window.key("End")
+    end = thumb(window.shot())
+    check("keyboard: back in the window, its keys reach the slider (End: %s to %s)" % (at, end),
+          None not in (at, end) and end > at + 20)
     note_console(page, "keyboard")
 
 
-def whole_window(page, url, scale):
-    prepare(page, scale)
-    check("scale %d: the window appears" % scale, open_page(page, url))
-    page.pump(0.5)
-    r = box(page)
-    canvas = json.loads(page.evaluate(
-        "(() => { const c = document.querySelector('#screen canvas'); const r ="
-        " c.getBoundingClientRect(); return JSON.stringify([r.width, r.height, c.width,"
-        " c.height]); })()"))
-    check("scale %d: the box and Qt's canvas are 449 x 280 CSS px, the canvas backed by %d x %d "
-          "pixels (got %s)" % (scale, WIDTH * scale, HEIGHT * scale, canvas),
-          (r["width"], r["height"]) == (WIDTH, HEIGHT)
-          and canvas == [WIDTH, HEIGHT, WIDTH * scale, HEIGHT * scale])
-    check("scale %d: the box starts on a whole pixel (%s, %s)" % (scale, r["x"], r["y"]),
-          r["x"] == int(r["x"]) and r["y"] == int(r["y"]))
-    shot = page.screenshot(dict(x=r["x"], y=r["y"], width=WIDTH, height=HEIGHT))
-    shot.save(os.path.join(shots, "window-scale-%d.png" % scale))
-    page.screenshot().save(os.path.join(shots, "page-scale-%d.png" % scale))
-    problems = frame_problems(shot, scale)
-    check("scale %d: the window is whole, its canvas frame and margins where they belong" % scale,
-          not problems, "; ".join(problems))
-    note_console(page, "scale %d" % scale)
+# --- 6. for a screen reader ------------------------------------------------------
 
+RECORD_SAID = """
+window.saidLines = [];
+new MutationObserver((changes) => {
+    const region = document.getElementById("said");
+    if (region && changes.some((c) => region.contains(c.target))) {
+        window.saidLines.push(region.textContent);
+    }
+}).observe(document, { subtree: true, childList: true, characterData: true });
+"""
+
+
+def ax_mirrors(page):
+    """The accessibility tree's node for each mirror, in the page's order:
+    (role, name, description, value, checked)."""
+    root = page.send("DOM.getDocument", depth=0)["root"]["nodeId"]
+    ids = page.send("DOM.querySelectorAll", nodeId=root, selector="#controls > *")["nodeIds"]
+    nodes = []
+    for node in ids:
+        tree = page.send("Accessibility.getPartialAXTree", nodeId=node,
+                         fetchRelatives=True)["nodes"]
+        ax = next(n for n in tree if n.get("backendDOMNodeId") == page.send(
+            "DOM.describeNode", nodeId=node)["node"]["backendNodeId"])
+        if ax.get("ignored") or ax["role"]["value"] == "generic":
+            # Plain text, which the tree holds as a text node of its own.
+            ax = next((n for n in tree if n.get("parentId") == ax["nodeId"]
+                       and n["role"]["value"] == "StaticText"), ax)
+        value = lambda key: (ax.get(key) or {}).get("value")
+        checked = [p["value"]["value"] for p in ax.get("properties", []) if p["name"] == "checked"]
+        nodes.append((value("role"), value("name"), value("description") or "",
+                      value("value"), checked[0] if checked else None))
+    return nodes
+
+
+def wait_said(page, sentence, timeout=3):
+    return page.wait_for("document.getElementById('said').textContent === %s"
+                         % json.dumps(sentence), timeout)
+
+
+def screen_reader_run(page, url):
+    script = page.send("Page.addScriptToEvaluateOnNewDocument", source=RECORD_SAID)
+    check("screen reader: the window appears", open_page(page, url))
+    page.pump(1.0)
+    lines = js(page, "window.saidLines")
+    check('screen reader: the loading is said when it starts and when it ends, not at every '
+          'percent (%s)' % lines, lines == ["Loading driftdots.", "driftdots has loaded."])
+    page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+    canvas = page.send("Accessibility.getPartialAXTree", nodeId=page.send(
+        "DOM.querySelector", nodeId=page.send("DOM.getDocument", depth=0)["root"]["nodeId"],
+        selector="#screen canvas")["nodeId"], fetchRelatives=False)["nodes"][0]
+    check("screen reader: the canvas is the window, an application named Form1 (%s, %s)"
+          % (canvas["role"]["value"], canvas.get("name", {}).get("value")),
+          canvas["role"]["value"] == "application" and canvas["name"]["value"] == "Form1")
+    nodes = ax_mirrors(page)
+    dots = nodes[1][2].split()[0] if len(nodes) > 1 and nodes[1][2] else "?"
+    expected = [
+        ("slider", "Tick interval in milliseconds", "Fast at 50, slow at 1000", 250, None),
+        ("image", "Dots animation", "%s dots, stopped" % dots, None, None),
+        ("StaticText", "Fast", "", None, None),
+        ("StaticText", "Slow", "", None, None),
+        ("button", "Start/Stop", "Start the animation", None, None),
+        ("button", "Add a dot", "Add a dot", None, None),
+        ("button", "Remove a dot", "Remove a dot", None, None),
+        ("checkbox", "Tails", "", None, "false"),
+    ]
+    check("screen reader: every control named as on the desktop, in the window's order",
+          nodes == expected and dots.isdigit(), "got %s" % nodes)
+    steps = js(page, "(() => { const e = document.getElementById('control-0'); "
+               "return [e.min, e.max, e.step, e.dataset.pageStep]; })()")
+    check("screen reader: the slider goes from 50 to 1000 ms in steps of 10, pages of 50 (%s)"
+          % steps, steps == ["50", "1000", "10", "50"])
+
+    window = Window(page)
+    count = int(dots)
+    window.click(START_STOP)
+    moving = wait_said(page, "Moving")
+    window.click(ADD)
+    added = wait_said(page, "%d dots" % (count + 1))
+    window.click(START_STOP)
+    stopped = wait_said(page, "Stopped")
+    for _ in range(count):
+        window.click(REMOVE)
+    one = wait_said(page, "1 dot")
+    window.click(REMOVE)
+    still = wait_said(page, "Still 1 dot")
+    window.click(REMOVE)
+    still_again = page.evaluate("document.getElementById('said').children.length") == 1 and \
+        wait_said(page, "Still 1 dot")
+    check('screen reader: each press on the window is said in the live region: "Moving", '
+          '"%d dots", "Stopped", "1 dot", "Still 1 dot", and that again (now "%s")'
+          % (count + 1, said(page)),
+          moving and added and stopped and one and still and still_again)
+    description = mirror(page, "Picture1")["description"]
+    check("screen reader: the canvas's description follows (%s)" % description,
+          description == "1 dot, stopped")
+
+    # Presses made on the mirrors, as a screen reader's browse mode makes
+    # them: the browser clicks the element.
+    def click_mirror(name):
+        page.evaluate("document.getElementById('control-%d').click()"
+                      % list(layout.boxes).index(name))
+        page.pump(0.3)
+
+    click_mirror("cmdStartStop")
+    on = wait_said(page, "Moving") and window.moving()
+    click_mirror("cmdAdd")
+    more = wait_said(page, "2 dots")
+    click_mirror("cmdRemove")
+    fewer = wait_said(page, "1 dot")
+    click_mirror("Check1")
+    tails_on = mirror(page, "Check1")["checked"] and ax_mirrors(page)[7][4] == "true"
+    page.pump(1.5)
+    shot = window.shot("screen-reader-tails")
+    click_mirror("Check1")
+    tails_off = not mirror(page, "Check1")["checked"]
+    click_mirror("cmdStartStop")
+    off = wait_said(page, "Stopped")
+    check("screen reader: a press on a mirror presses the control: Start/Stop, \"+\", \"-\", "
+          "and Tails on and off, its state in the tree",
+          on and more and fewer and tails_on and tails_off and off,
+          "moving %s, 2 dots %s, 1 dot %s, Tails on %s, off %s, stopped %s"
+          % (on, more, fewer, tails_on, tails_off, off))
+    check("screen reader: Tails pressed through its mirror shows in the window",
+          ink(shot) > 100)
+
+    # The slider's mirror, as a screen reader in focus mode moves it.
+    page.evaluate("document.getElementById('control-0').focus()")
+    values = []
+    for key in ("Right", "PageDown", "PageUp", "Left"):
+        press(page, key, settle=0.3)
+        values.append(mirror(page, "HScroll1")["value"])
+    at = thumb(window.shot())
+    check("screen reader: on the slider's mirror, Right, Page Down, Page Up and Left step 10 "
+          "and 50 ms in the window (%s)" % values, values == ["260", "310", "260", "250"]
+          and at is not None)
+    note_console(page, "screen reader")
+
+
+# --- 7. phones --------------------------------------------------------------------
+
+def phone_view(page):
+    return js(page, "(() => { const c = document.querySelector('#screen canvas'), "
+              "b = document.getElementById('screen').getBoundingClientRect(), "
+              "v = visualViewport; return {scale: v.scale, width: v.width, height: v.height, "
+              "pageWidth: document.documentElement.scrollWidth, canvas: c.width, ratio: "
+              "devicePixelRatio, box: [b.x, b.y, b.width, b.height]}; })()")
+
+
+def phones_run(page, url):
+    for width, height, ratio in ((360, 780, 3), (390, 844, 3), (414, 896, 2)):
+        prepare(page, ratio, width, height, mobile=True, screenWidth=width, screenHeight=height,
+                screenOrientation=dict(type="portraitPrimary", angle=0))
+        appeared = open_page(page, url)
+        page.pump(1.0)
+        view = phone_view(page)
+        page.screenshot().save(os.path.join(shots, "phone-%d.png" % width))
+        sharp = round(WIDTH * ratio * view["scale"])
+        check("phone %d px: the whole window across the screen, no sideways scrolling, drawn "
+              "sharp (the page %s px wide at scale %.3f, its canvas %s pixels across for %d)"
+              % (width, view["pageWidth"], view["scale"], view["canvas"], sharp),
+              appeared and view["pageWidth"] <= view["width"] + 0.5
+              and view["box"][0] >= 0 and view["box"][0] + view["box"][2] <= view["width"]
+              and abs(view["canvas"] - sharp) <= 1)
+        note_console(page, "phone %d" % width)
+
+    # Taps, on the middle size.
+    prepare(page, 3, 390, 844, mobile=True, screenWidth=390, screenHeight=844,
+            screenOrientation=dict(type="portraitPrimary", angle=0))
+    open_page(page, url)
+    page.pump(1.0)
+    window = Window(page)
+    dots = int(mirror(page, "Picture1")["description"].split()[0])
+    window.tap(START_STOP)
+    started_by_tap = wait_said(page, "Moving")
+    window.tap(ADD)
+    added = wait_said(page, "%d dots" % (dots + 1))
+    window.tap(REMOVE)
+    removed = wait_said(page, "%d dots" % dots)
+    window.tap(TAILS)
+    tails = mirror(page, "Check1")["checked"]
+    window.tap(TAILS)
+    window.tap(START_STOP)
+    stopped = wait_said(page, "Stopped")
+    check("phone: taps press Start/Stop, \"+\", \"-\" and Tails (said: %s)" % said(page),
+          started_by_tap and added and removed and tails and stopped)
+    before = int(mirror(page, "HScroll1")["value"])
+    window.tap((TRACK[1] - 6, TRACK_ROW))
+    paged = int(mirror(page, "HScroll1")["value"])
+    at = thumb(window.shot())
+    window.swipe((round(at or 0), TRACK_ROW), (TRACK[0], TRACK_ROW))
+    dragged = int(mirror(page, "HScroll1")["value"])
+    check("phone: a tap on the slider's track pages it (%d to %d ms), a drag moves its thumb "
+          "(to %d ms)" % (before, paged, dragged),
+          paged == before + 50 and dragged < paged - 100)
+    window.shot("phone-window")
+    note_console(page, "phone taps")
+
+    prepare(page, 3, 844, 390, mobile=True, screenWidth=844, screenHeight=390,
+            screenOrientation=dict(type="landscapePrimary", angle=90))
+    appeared = open_page(page, url)
+    page.pump(1.0)
+    page.evaluate("document.getElementById('screen').scrollIntoView({block: 'center'})")
+    page.pump(0.5)
+    view = phone_view(page)
+    page.screenshot().save(os.path.join(shots, "phone-landscape.png"))
+    x, y, w, h = view["box"]
+    check("phone in landscape: the whole window on the screen (%s at scale %.3f in %.0f x %.0f)"
+          % (view["box"], view["scale"], view["width"], view["height"]),
+          appeared and x >= 0 and y >= 0 and x + w <= view["width"] and y + h <= view["height"]
+          and view["pageWidth"] <= view["width"] + 0.5)
+    note_console(page, "phone in landscape")
+    prepare(page, 1)
+
+
+# --- 8. installable and offline ----------------------------------------------------
+
+def serve_kept(page):
+    """Whether the service worker has taken over and keeps this build."""
+    return page.wait_for("navigator.serviceWorker.controller !== null && caches.keys().then("
+                         "k => k.length === 1 && caches.open(k[0]).then(c => c.keys()).then("
+                         "r => r.filter(q => /driftdots[.](js|wasm)/.test(q.url)).length === 2))",
+                         20)
+
+
+def footer_version(page):
+    return page.evaluate("document.querySelector('footer').textContent"
+                         ".match(/driftdots (\\S+)\\. /)[1]")
+
+
+def offline_run(browser_flags):
+    newer = tempfile.mkdtemp(prefix="driftdots-newer-")
+    try:
+        shutil.rmtree(newer)
+        shutil.copytree(page_dir, newer)
+        for name in ("index.html", "sw.js"):
+            shutil.copy(os.path.join(newer_dir, name), os.path.join(newer, name))
+        with Browser(flags=browser_flags) as browser:
+            page = browser.page
+            prepare(page, 1)
+            page.send("Network.setBypassServiceWorker", bypass=False)
+            page.send("Network.setCacheDisabled", cacheDisabled=False)
+            with StaticServer(page_dir) as server:
+                url = server.url + "index.html"
+                port = server.httpd.server_address[1]
+                check("offline: the first visit starts the window", open_page(page, url))
+                errors = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
+                manifest = page.send("Page.getAppManifest")
+                check("offline: chromium finds the page installable (errors: %s; manifest "
+                      "errors: %s)" % (errors, manifest.get("errors")),
+                      not errors and not manifest.get("errors") and manifest.get("data"))
+                kept = serve_kept(page)
+                check("offline: after one visit the service worker keeps this build", kept)
+                version = footer_version(page)
+            # The server is gone: the same address answers nothing.
+            page.events.clear()
+            again = open_page(page, url, 30)
+            window = Window(page) if again else None
+            shot = window.shot("offline") if window else None
+            if window:
+                window.click(START_STOP)
+            check("offline: with the server gone the page starts from what was kept, and works",
+                  again and shot is not None and window.moving())
+            note_console(page, "offline")
+
+            with StaticServer(newer, port=port) as server:
+                fresh = open_page(page, url)
+                seen = footer_version(page) if fresh else None
+                replaced = page.wait_for(
+                    "caches.keys().then(k => k.length === 1 && k[0] === 'driftdots-' + "
+                    "document.getElementById('screen').dataset.build)", 20)
+                check("offline: the next visit with the network shows the newer build (%s, kept "
+                      "%s) and keeps it instead of the older one" % (seen, version),
+                      fresh and seen != version and replaced)
+                note_console(page, "newer build")
+            again = open_page(page, url, 30)
+            check("offline: and with the server gone again, the newer build starts (%s)"
+                  % (footer_version(page) if again else None),
+                  again and footer_version(page) == seen)
+            note_console(page, "newer build offline")
+    finally:
+        shutil.rmtree(newer, ignore_errors=True)
+
+
+def without_service_workers(page, url):
+    script = page.send("Page.addScriptToEvaluateOnNewDocument",
+                       source="delete Navigator.prototype.serviceWorker;")
+    window_shown = open_page(page, url)
+    window = Window(page)
+    window.click(START_STOP)
+    check("without service workers the page works as before",
+          window_shown and page.evaluate("!('serviceWorker' in navigator)") and window.moving())
+    window.click(START_STOP)
+    page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+    note_console(page, "without service workers")
+
+
+# --- 10 and 11. a slow line, and browsers that lack what it needs ---------------------
 
 def progress_run(page, url):
     page.events.clear()
@@ -398,10 +898,10 @@ def progress_run(page, url):
           "and 100 %%, such as %s)" % (len(between), texts[len(texts) // 2] if texts else "none"),
           len(between) >= 5 and values == sorted(values) and shot_taken
           and all(t.endswith(" MB") and "%" in t for t in texts))
-    appeared = page.wait_for("performance.getEntriesByName('first-frame').length > 0", 30)
+    appeared = started(page, 30)
     types = [e["params"]["response"]["mimeType"] for e in page.events
              if e["method"] == "Network.responseReceived"
-             and e["params"]["response"]["url"].endswith(".wasm")]
+             and path_of(e["params"]["response"]["url"]).endswith(".wasm")]
     check("throttled: the window appears once it has arrived, its .wasm sent as %s" % types,
           appeared and types == ["application/octet-stream"])
     page.send("Network.emulateNetworkConditions", offline=False, latency=0,
@@ -414,85 +914,74 @@ def message_run(page, url, name, words):
     shown = page.navigate(url) and page.wait_for(
         "document.getElementById('status').classList.contains('failed')", 30)
     text = page.evaluate("document.getElementById('status').innerText") if shown else ""
+    spoken = said(page) if shown else ""
     page.screenshot().save(os.path.join(shots, name + ".png"))
-    fetched = [e["params"]["request"]["url"] for e in page.events
+    fetched = [path_of(e["params"]["request"]["url"]) for e in page.events
                if e["method"] == "Network.requestWillBeSent"]
-    check("%s: the page says \"%s\" (it says: %s)" % (name, words, " / ".join(text.split("\n"))),
-          shown and words in text)
+    check("%s: the page says \"%s\" (it says: %s), and so does its live region"
+          % (name, words, " / ".join(text.split("\n"))),
+          shown and words in text and words in spoken)
     check("%s: and downloads nothing of the program" % name,
           not any(u.endswith((".wasm", "driftdots.js")) for u in fetched))
     note_console(page, name)
 
 
-# --- 1. the zip -------------------------------------------------------------
-with tempfile.TemporaryDirectory() as unpacked:
-    with zipfile.ZipFile(zip_path) as archive:
-        archive.extractall(unpacked)
-        names = archive.namelist()
-    tops = {n.split("/")[0] for n in names}
-    folder = os.path.join(unpacked, *tops) if len(tops) == 1 else None
+# --- 1. the zip -------------------------------------------------------------------------
 
-    def listing(root):
-        found = {}
-        for here, _, files in os.walk(root):
-            for f in files:
-                path = os.path.join(here, f)
-                with open(path, "rb") as stream:
-                    found[os.path.relpath(path, root)] = stream.read()
-        return found
+def zip_run():
+    with tempfile.TemporaryDirectory() as unpacked:
+        with zipfile.ZipFile(zip_path) as archive:
+            archive.extractall(unpacked)
+            names = archive.namelist()
+        tops = {n.split("/")[0] for n in names}
+        folder = os.path.join(unpacked, *tops) if len(tops) == 1 else None
 
-    expected = listing(page_dir)
-    got = listing(folder) if folder else {}
-    check("the zip holds the page folder as it is, in one folder %s" % sorted(tops),
-          folder is not None and got == expected,
-          "differs: %s" % ", ".join(sorted(n for n in set(got) | set(expected)
-                                           if got.get(n) != expected.get(n))))
+        def listing(root):
+            found = {}
+            for where, _, files in os.walk(root):
+                for f in files:
+                    path = os.path.join(where, f)
+                    with open(path, "rb") as stream:
+                        found[os.path.relpath(path, root)] = stream.read()
+            return found
 
+        expected = listing(page_dir)
+        got = listing(folder) if folder else {}
+        check("the zip holds the page folder as it is, in one folder %s" % sorted(tops),
+              folder is not None and got == expected,
+              "differs: %s" % ", ".join(sorted(n for n in set(got) | set(expected)
+                                               if got.get(n) != expected.get(n))))
+
+
+zip_run()
 with StaticServer(page_dir) as server:
     url = server.url + "index.html"
 
     with Browser() as browser:
         page = browser.page
         prepare(page)
-        # --- 2. title and licences ----------------------------------------
-        check("the page opens", open_page(page, url))
-        title = page.evaluate("document.title")
-        check('the page is titled "driftdots" (got "%s")' % title, title == "driftdots")
-        links = json.loads(page.evaluate(
-            "fetch('licences/index.html').then(r => r.text()).then(t => JSON.stringify("
-            "[...new DOMParser().parseFromString(t, 'text/html').querySelectorAll('dt a')]"
-            ".map(a => a.getAttribute('href'))))"))
-        statuses = json.loads(page.evaluate(
-            "Promise.all(%s.map(f => fetch('licences/' + f).then(r => r.status)))"
-            ".then(s => JSON.stringify(s))" % json.dumps(links)))
-        check("the licences page links the licences, and each is there (%s)" % ", ".join(links),
-              len(links) >= 6 and set(statuses) == {200})
-        note_console(page, "first load")
-
-        # --- 3. the whole window, at device scales 1 and 2 ----------------
-        for scale in (1, 2):
-            whole_window(page, url, scale)
-        prepare(page, 1)
-
-        # --- 4 and 5. mouse and keyboard ----------------------------------
+        finished_page(page, url)
+        ratios_run(page, url)
         mouse_run(page, url)
         keyboard_run(page, url)
+        screen_reader_run(page, url)
+        phones_run(page, url)
+        without_service_workers(page, url)
 
-        # --- 7. throttled, from a server that knows no type for .wasm ------
         with StaticServer(page_dir, types={".wasm": "application/octet-stream"}) as untyped:
             progress_run(page, untyped.url + "index.html")
 
-        # --- 8a. without WebAssembly ----------------------------------------
         page.send("Page.addScriptToEvaluateOnNewDocument",
                   source="delete globalThis.WebAssembly;")
         message_run(page, url, "no-webassembly", "this browser has no WebAssembly")
 
-    # --- 8b. without WebGL ------------------------------------------------------
     with Browser(flags=["--disable-webgl", "--disable-3d-apis"]) as browser:
         prepare(browser.page)
         message_run(browser.page, url, "no-webgl", "this browser offers no WebGL")
 
-# --- 6. the console -------------------------------------------------------------
+offline_run([])
+
+# --- 9. the console ----------------------------------------------------------------------
 check("no error on the console and no uncaught exception, in every run", not console_problems,
       "; ".join(console_problems))
 
