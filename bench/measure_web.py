@@ -2,9 +2,13 @@
 """Measures the page in Debian's headless chromium on 127.0.0.1 (make
 bench-web):
 
-- bytes on the wire: what chromium received for each file the page loads,
-  from a server that sends them gzip-compressed (level 9, as a host serving
-  precompressed files does), and from a plain one that sends them as they are;
+- bytes on the wire of a first visit: everything the server sent, headers
+  included, from a fresh browser profile's first visit until the service
+  worker has kept the page (its own downloads included), counted by the
+  server itself, which compresses what it sends as a host serving
+  precompressed files does: gzip -9 to a browser that accepts gzip, and a
+  second time brotli -q 11 (sent as br, whether the browser offers it or
+  not: a browser on HTTPS does); and once as the files are;
 - the time to the first frame: from the start of navigation to the first
   browser frame after Qt's first paint, from the plain server with the
   browser's cache off, RUNS times (5 unless given).
@@ -17,6 +21,10 @@ import http.server
 import os
 import statistics
 import sys
+import threading
+import urllib.parse
+
+import brotli
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platforms", "web"))
 from devtools import Browser, StaticServer  # noqa: E402
@@ -24,81 +32,129 @@ from devtools import Browser, StaticServer  # noqa: E402
 page_dir = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 
+ENCODINGS = {
+    "gzip -9": ("gzip", lambda data: gzip.compress(data, compresslevel=9, mtime=0)),
+    "brotli -q 11": ("br", lambda data: brotli.compress(data, quality=11)),
+    "as they are": (None, None),
+}
 
-class GzipServer(StaticServer):
-    """Every file gzip-compressed at level 9 for a browser that accepts it."""
 
-    def __init__(self, folder):
+class _Counted:
+    """A response stream that counts what is written to it."""
+
+    def __init__(self, stream):
+        self.stream, self.count = stream, 0
+
+    def write(self, data):
+        self.count += len(data)
+        return self.stream.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
+class CountingServer(StaticServer):
+    """The page's files, compressed one way, and the bytes it sent for each
+    request: status line, headers and body. Python's server answers one
+    request per connection."""
+
+    def __init__(self, folder, encoding):
         super().__init__(folder)
+        self.sent = []
+        self.offered = set()
+        lock = threading.Lock()
+        server = self
+        name, compress = ENCODINGS[encoding]
 
         class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *args):
-                super().__init__(*args, directory=folder)
-
             def log_message(self, *args):
                 pass
 
+            def setup(self):
+                super().setup()
+                self.wfile = _Counted(self.wfile)
+
+            def finish(self):
+                super().finish()
+                with lock:
+                    server.sent.append((urllib.parse.urlsplit(getattr(self, "path", "?")).path,
+                                        self.wfile.count))
+
             def do_GET(self):
+                with lock:
+                    server.offered.add(self.headers.get("Accept-Encoding", ""))
                 path = self.translate_path(self.path)
-                if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
+                if os.path.isdir(path):
+                    path = os.path.join(path, "index.html")
+                if not compress or not os.path.isfile(path):
                     return super().do_GET()
                 with open(path, "rb") as f:
-                    body = gzip.compress(f.read(), compresslevel=9, mtime=0)
+                    body = compress(f.read())
                 self.send_response(200)
                 self.send_header("Content-Type", self.guess_type(path))
-                self.send_header("Content-Encoding", "gzip")
+                self.send_header("Content-Encoding", name)
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
 
-        self.httpd.RequestHandlerClass = Handler
+        self.httpd.RequestHandlerClass = lambda *args: Handler(*args, directory=folder)
 
 
-def load(page, url):
-    page.events.clear()
-    if not page.navigate(url) or not page.wait_for(
-            "performance.getEntriesByName('first-frame').length > 0", 60):
-        sys.exit("measure_web: the window did not appear at " + url)
-    page.pump(0.3)
-    return page.evaluate("performance.getEntriesByName('first-frame')[0].startTime")
+def started(page, timeout=60):
+    return page.wait_for("performance.getEntriesByName('first-frame').length > 0", timeout)
 
 
-def received(page):
-    """Bytes received per file of the last load, headers included."""
-    urls = {e["params"]["requestId"]: e["params"]["request"]["url"] for e in page.events
-            if e["method"] == "Network.requestWillBeSent"
-            and e["params"]["request"]["url"].startswith("http")}
-    sizes = {}
-    for e in page.events:
-        if e["method"] == "Network.loadingFinished" and e["params"]["requestId"] in urls:
-            name = urls[e["params"]["requestId"]].split("/", 3)[-1] or "index.html"
-            sizes[name] = int(e["params"]["encodedDataLength"])
-    return sizes
+def first_visit(encoding):
+    """Bytes the server sent for each path on a first visit."""
+    with CountingServer(page_dir, encoding) as server, Browser() as browser:
+        page = browser.page
+        for domain in ("Page", "Runtime"):
+            page.send(domain + ".enable")
+        page.send("Emulation.setDeviceMetricsOverride", width=760, height=560,
+                  deviceScaleFactor=1, mobile=False)
+        if not page.navigate(server.url + "index.html") or not started(page):
+            sys.exit("measure_web: the window did not appear")
+        # Until the service worker has taken over and kept the page.
+        if not page.wait_for("navigator.serviceWorker.controller !== null", 30):
+            sys.exit("measure_web: the service worker did not take over")
+        page.pump(1.0)
+        sizes = {}
+        for path, sent in server.sent:
+            sizes.setdefault(path, []).append(sent)
+        return sizes, server.offered
 
 
-with Browser() as browser:
+wire, offered = {}, set()
+for label in ENCODINGS:
+    wire[label], asked = first_visit(label)
+    offered |= asked
+print("a first visit's requests and the bytes sent for them (%s):" % " / ".join(ENCODINGS))
+plain = wire["as they are"]
+for path in sorted(plain, key=lambda p: -sum(plain[p])):
+    print("  %-24s %s  %s" % (path, len(plain[path]),
+                              "  ".join("%10d" % sum(wire[label].get(path, [0]))
+                                        for label in ENCODINGS)))
+for label, sizes in wire.items():
+    total = sum(sum(v) for v in sizes.values())
+    print("bytes on the wire, first visit, %s: %d (%.3f MB)" % (label, total, total / 1e6))
+print("chromium offered: Accept-Encoding %s" % " | ".join(sorted(offered)))
+
+with Browser() as browser, StaticServer(page_dir) as server:
     page = browser.page
     for domain in ("Page", "Runtime", "Network"):
         page.send(domain + ".enable")
     page.send("Network.setCacheDisabled", cacheDisabled=True)
-    page.send("Emulation.setDeviceMetricsOverride", width=760, height=460, deviceScaleFactor=1,
+    page.send("Network.setBypassServiceWorker", bypass=True)
+    page.send("Emulation.setDeviceMetricsOverride", width=760, height=560, deviceScaleFactor=1,
               mobile=False)
-
-    wire = {}
-    for label, server_class in (("gzip -9", GzipServer), ("as they are", StaticServer)):
-        with server_class(page_dir) as server:
-            load(page, server.url + "index.html")
-            wire[label] = received(page)
-    print("bytes on the wire, per file (gzip -9 / as they are):")
-    for name in sorted(wire["as they are"], key=lambda n: -wire["as they are"][n]):
-        print("  %-16s %10d  %10d" % (name, wire["gzip -9"].get(name, 0), wire["as they are"][name]))
-    for label, sizes in wire.items():
-        print("bytes on the wire, %s: %d (%.2f MB)" % (label, sum(sizes.values()),
-                                                     sum(sizes.values()) / 1e6))
-
-    with StaticServer(page_dir) as server:
-        times = [load(page, server.url + "index.html") for _ in range(runs)]
-    print("time to first frame, %d loads on 127.0.0.1: %s ms" % (
-        runs, ", ".join("%.0f" % t for t in times)))
-    print("time to first frame: median %.0f ms, fastest %.0f ms, slowest %.0f ms" % (
-        statistics.median(times), min(times), max(times)))
+    times = []
+    for _ in range(runs):
+        page.events.clear()
+        if not page.navigate(server.url + "index.html") or not started(page):
+            sys.exit("measure_web: the window did not appear")
+        page.pump(0.3)
+        times.append(page.evaluate("performance.getEntriesByName('first-frame')[0].startTime"))
+print("time to first frame, %d loads on 127.0.0.1: %s ms" % (
+    runs, ", ".join("%.0f" % t for t in times)))
+print("time to first frame: median %.0f ms, fastest %.0f ms, slowest %.0f ms" % (
+    statistics.median(times), min(times), max(times)))
