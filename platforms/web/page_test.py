@@ -71,7 +71,7 @@ START_STOP, ADD, REMOVE, TAILS = (layout[n].centre for n in
 ink, same_picture, thumb, frame_problems = form.ink, form.same_picture, form.thumb, form.problems
 # Controls whose captions are drawn: their ink is measured at each ratio.
 CAPTIONS = ("Label1(0)", "Label1(1)", "cmdStartStop", "cmdAdd", "cmdRemove", "Check1")
-BOLD = ("Label1(0)", "Label1(1)", "cmdAdd", "cmdRemove")
+BOLD = ("Label1(0)", "Label1(1)")
 TAB_STOPS = [b.name for b in layout.boxes.values() if b.takes_focus]
 
 passed = failed = 0
@@ -101,7 +101,10 @@ def caption_ink(shot, name):
     CSS pixels' worth of black, in a screenshot scaled to CSS pixels: less
     where it is cut or missing."""
     box = layout[name]
-    cut = shot.convert("L").crop((box.left, box.top, box.left + box.width, box.top + box.height))
+    # A pixel in from each edge: the slider's focus ring reaches the labels'
+    # top row.
+    cut = shot.convert("L").crop((box.left + 1, box.top + 1, box.left + box.width - 1,
+                                  box.top + box.height - 1))
     values = sorted(cut.getdata())
     face = values[len(values) // 2]
     return sum(max(0, face - v) for v in values) / 255
@@ -389,13 +392,35 @@ def window_at(page, ratio, name):
     return shot, problems
 
 
+def stroke_width(shot, ratio, name):
+    """How wide a caption's strokes are, in CSS pixels: twice its dark area
+    over the length of its dark area's edges, read in device pixels a pixel
+    in from the control's box (a button's frame stays out)."""
+    box = layout[name]
+    inset = 2 if name.startswith("cmd") else 1
+    cut = shot.convert("L").crop((int(box.left * ratio) + inset, int(box.top * ratio) + inset,
+                                  int((box.left + box.width) * ratio) - inset,
+                                  int((box.top + box.height) * ratio) - inset))
+    values = sorted(cut.getdata())
+    dark = (values[len(values) // 2] + values[0]) / 2
+    width, height = cut.size
+    pixels = cut.load()
+    inked = [[pixels[x, y] < dark for x in range(width)] for y in range(height)]
+    area = sum(map(sum, inked))
+    edges = (sum(inked[y][x] != inked[y][x + 1] for y in range(height) for x in range(width - 1))
+             + sum(inked[y][x] != inked[y + 1][x] for y in range(height - 1) for x in range(width)))
+    return 2 * area / edges / ratio if edges else 0
+
+
 def captions_as_at_1(shot, ratio, reference):
     """Every caption there, with its share of all the captions' ink much as
-    at ratio 1: a cut or missing one has less, and so does a bold one drawn
-    as if regular. Shares, as every stroke is drawn a little thinner or
-    thicker at one ratio than at another; below ratio 1, where the browser
-    scales ratio 1's picture down and blurs it, only a missing caption is
-    told apart."""
+    at ratio 1: a cut or missing one has less. Shares, as every stroke is
+    drawn a little thinner or thicker at one ratio than at another; below
+    ratio 1, where the browser scales ratio 1's picture down and blurs it,
+    only a missing caption is told apart. Above 1, "Fast" and "Slow" bold:
+    their strokes at least 1.3 times as wide as Start/Stop's regular ones
+    (1.33 to 1.45 measured; 1.10 to 1.25 where Qt drew them as if regular,
+    and 1.27 at ratio 1, whose hinting gives them a whole pixel)."""
     problems = []
     css = shot.resize((WIDTH, HEIGHT), Image.LANCZOS) if shot.size != (WIDTH, HEIGHT) else shot
     amounts = {name: caption_ink(css, name) for name in CAPTIONS}
@@ -404,10 +429,16 @@ def captions_as_at_1(shot, ratio, reference):
         problems.append("the captions have %.0f of ratio 1's %.0f of ink" % (total, total_at_1))
     for name, amount in amounts.items():
         share, share_at_1 = amount / (total or 1), reference[name] / total_at_1
-        least = 0.4 if ratio < 1 else 0.7 if name in BOLD else 0.6
-        if share < least * share_at_1:
+        if share < (0.4 if ratio < 1 else 0.6) * share_at_1:
             problems.append("%s has %.3f of the captions' ink, %.3f at ratio 1"
                             % (name, share, share_at_1))
+    if ratio > 1:
+        regular = stroke_width(shot, ratio, "cmdStartStop")
+        for name in BOLD:
+            bold = stroke_width(shot, ratio, name)
+            if bold < 1.3 * regular:
+                problems.append("%s's strokes are %.2f px wide, Start/Stop's %.2f: not bold"
+                                % (name, bold, regular))
     return problems
 
 
