@@ -46,7 +46,8 @@ add_custom_command(OUTPUT ${_page}/index.html ${_page}/sw.js
         ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
     COMMENT "Writing the page")
 # The installed page's icons, as PNG files, the sizes a phone's home screen
-# and an install prompt take, with a palette.
+# and an install prompt take, with a palette; and favicon.ico, which the
+# licences' text files, opened from a page at the top of a host, get.
 driftdots_icon_pictures(${_page}/icons _rendered_icons 192 512)
 set(_page_icons)
 foreach(size 192 512)
@@ -57,6 +58,12 @@ foreach(size 192 512)
         COMMENT "Writing the page's ${size} px icon")
     list(APPEND _page_icons ${_page}/icon-${size}.png)
 endforeach()
+add_custom_command(OUTPUT ${_page}/favicon.ico
+    COMMAND ${DRIFTDOTS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/page_icon.py
+        ${_page}/icons/driftdots-192.png ${_page}/favicon.ico
+    DEPENDS ${_page}/icons/driftdots-192.png ${CMAKE_CURRENT_LIST_DIR}/page_icon.py
+    COMMENT "Writing the page's favicon.ico")
+list(APPEND _page_icons ${_page}/favicon.ico)
 add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html ${_page_icons})
 # The same page as a newer version would write it, which the test of the
 # service worker serves in place of this one, as an upgraded server would.

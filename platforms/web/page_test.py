@@ -372,6 +372,15 @@ def finished_page(page, url):
           len(names) >= 6 and set(statuses) == {200})
     bad = failed_requests(page)
     check("no request of the licences page fails (its icon included)", not bad, "; ".join(bad))
+    # A text file names no icon: the browser asks for the top's favicon.ico.
+    bad = []
+    for name in names[:2] + ["../docs/debian.txt"]:
+        page.events.clear()
+        page.navigate(url.replace("index.html", "licences/" + name))
+        page.pump(1.0)
+        bad += failed_requests(page)
+    check("no request of the licences' and docs' text files fails (favicon.ico included)",
+          not bad, "; ".join(bad))
     note_console(page, "the licences page")
 
 
