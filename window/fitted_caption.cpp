@@ -39,11 +39,8 @@ bool CaptionFits(const QFont& font, const QString& caption, const QRect& room,
     painter.drawText(room.translated(margin, margin), flags, caption);
     painter.end();
 
-    // At a fractional ratio the box's edge falls inside a pixel, which is the
-    // box's as much as a whole one: a caption set against that edge, as
-    // "Slow" is, inks it at every size.
     const QRectF inside = QRectF(inked.translated(margin, margin));
-    const QRect allowed = QRectF(inside.topLeft() * ratio, inside.size() * ratio).toAlignedRect();
+    const QRect allowed = QRectF(inside.topLeft() * ratio, inside.size() * ratio).toRect();
     for (int y = 0; y < probe.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
         for (int x = 0; x < probe.width(); ++x) {
