@@ -4,8 +4,9 @@
 #   1. the model and window suites (ctest --preset windows);
 #   2. the program file: a GUI program with its icons and version;
 #   3. the program from the zip: --version and --help, the message box
-#      started without a console, "Form1" with a 449 x 280 client area,
-#      Start/Stop, "+", Tails, and closing the window;
+#      started without a console, "Form1" with the client area of the
+#      build's window-layout.txt, Start/Stop, "+", Tails (found from that
+#      layout), and closing the window;
 #   4. the installer: a silent install, its shortcut and installed-programs
 #      entry, and the installed program;
 #   5. installing over the installed copy: the wizard cancelled on its last
@@ -24,18 +25,19 @@ installer=$(realpath "${3:?}")
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 
-# -noreset: an X server resets whenever its last client leaves, and one
-# connecting just then, the window manager or the program, is refused.
-if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -noreset" "$0" "$@"
+if [ -z "${X_SESSION:-}" ]; then
+    exec "$source_dir/tests/x_session.sh" --screen 1024x768x24 --dpi 96 -- "$0" "$@"
 fi
+source "$source_dir/tests/x_session.sh"
+source "$source_dir/tests/window_layout.sh"
+layout_load "$build/window-layout.txt"
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 for tool in "$wine" "$wineserver"; do
     [ -x "$tool" ] || { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
-for tool in openbox xdotool xwininfo xprop wmctrl import convert compare strings ctest cpack \
+for tool in xdotool xwininfo xprop wmctrl import convert compare strings ctest cpack \
     rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3; do
     command -v "$tool" >/dev/null ||
         { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
@@ -76,22 +78,11 @@ stop_wineserver() {  # the current prefix's, if there is one
 finish() {
     local status=$?
     stop_wineserver
-    kill "${wm:-}" 2>/dev/null || true
     rm -rf "$scratch"
     echo "$passed passed, $failed failed"
     [ "$status" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 }
 trap finish EXIT
-
-openbox >/dev/null 2>&1 &
-wm=$!
-# The window manager must be up before a window maps, or it gets no frame.
-wm_up=no
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=yes; break; }
-    sleep 0.05
-done
-[ $wm_up = yes ] || give_up "the window manager did not start"
 
 new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
     stop_wineserver
@@ -204,20 +195,20 @@ fi
 check "the message box closes and the program exits 0" wait "$box_starter"
 
 # wait_window PID: waits for the program's window; prints its id
-wait_window() {
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$1" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
+wait_window() { x_session_wait_window Form1 60 "$1"; }
+click() {  # click CONTROL: at the centre of its box in the layout
+    local x y
+    read -r x y < <(layout_centre "$1")
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
 }
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+# The picture inside the canvas's 2 px frame, cropped from the client area,
+# which is the window import takes.
+read -r canvas_left canvas_top canvas_width canvas_height < <(layout_box Picture1)
+canvas_crop=$((canvas_width - 4))x$((canvas_height - 4))+$((canvas_left + 2))+$((canvas_top + 2))
 canvas() {  # canvas FILE: the picture inside the canvas's frame
     import -window "$window" "$scratch/window.png"
-    convert "$scratch/window.png" -crop 413x221+10+42 +repage "$1"
+    convert "$scratch/window.png" -crop "$canvas_crop" +repage "$1"
 }
 ink() {  # ink FILE: how many pixels differ from the most common one
     local background
@@ -248,7 +239,8 @@ run_program() {
     sleep 1
     local geometry
     geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-    check "$name: Form1 opens with a 449 x 280 client area (got $geometry)" [ "$geometry" = 449x280 ]
+    check "$name: Form1 opens with the layout's $(layout_size) client area (got $geometry)" \
+        [ "$geometry" = "$(layout_size)" ]
     import -window "$window" -frame "$shots/$name-stopped.png"
     # Windows' title bar and taskbar take the window's 16 and 32 px icons,
     # which Wine hands on to X: they are the pictures drawn for those sizes.
@@ -261,7 +253,7 @@ run_program() {
     canvas "$scratch/b.png"
     check "$name: stopped, the canvas stays still" same_picture "$scratch/a.png" "$scratch/b.png"
 
-    click 272 12  # Start/Stop
+    click cmdStartStop
     sleep 1.5
     canvas "$scratch/c.png"
     sleep 0.6
@@ -273,14 +265,14 @@ run_program() {
     # ink, even where some overlap.
     local before after
     before=$(ink "$scratch/d.png")
-    for _ in 1 2 3 4 5 6 7 8; do click 316 16; done  # +
+    for _ in 1 2 3 4 5 6 7 8; do click cmdAdd; done
     sleep 0.8
     canvas "$scratch/e.png"
     after=$(ink "$scratch/e.png")
     check "$name: \"+\" adds dots ($before px of dots before eight presses, $after after)" \
         [ "$after" -gt $((before + 150)) ]
 
-    click 390 16  # Tails
+    click Check1  # Tails
     sleep 3
     canvas "$scratch/f.png"
     check "$name: with Tails on, the dots leave trails ($(ink "$scratch/f.png") px)" \
