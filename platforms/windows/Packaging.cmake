@@ -78,6 +78,11 @@ set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/window/driftdots.ico)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# The finish page's "Run driftdots".
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN ${PROJECT_NAME}.exe)
+# The copyright line of the installer's version resource, as the program's.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _licence)
+string(REGEX MATCH "Copyright \\(c\\) [^\n]+" CPACK_NSIS_LEGAL_COPYRIGHT "${_licence}")
 # Over an installed copy, the install starts by removing it with its own
 # uninstaller, which leaves none of its files behind.
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)

@@ -2,15 +2,16 @@
 # make test-windows: the Windows build under Wine 64-bit, on a private X
 # server with a window manager, each part in a fresh Wine prefix:
 #   1. the model and window suites (ctest --preset windows);
-#   2. the program file: a GUI program with its icons and version;
+#   2. the program file and the installer's: GUI programs with their icons
+#      and version;
 #   3. the program from the zip: --version and --help, the message box
 #      started without a console, "Form1" with the client area of the
 #      build's window-layout.txt, Start/Stop, "+", Tails (found from that
 #      layout), and closing the window;
 #   4. the installer: a silent install, its shortcut and installed-programs
 #      entry, and the installed program;
-#   5. installing over the installed copy: the wizard cancelled on its last
-#      page, a later version's install while the program runs, the same
+#   5. installing over the installed copy: the wizard, titled with the
+#      version, cancelled on its last page, a later version's install while the program runs, the same
 #      version again, into another folder, and an upgrade to a later version
 #      packaged for the test; then a silent uninstall that leaves no file,
 #      shortcut or registry entry behind.
@@ -114,6 +115,9 @@ WINEPREFIX=$suite_prefix stop_wineserver
 check "driftdots.exe is a GUI program with its icon at 16, 24, 32, 48 and 256 px and version $version" \
     /usr/bin/python3 "$here/check_exe.py" "$build/driftdots.exe" "$version" 16 24 32 48 256 \
     --extract "$shots"
+check "the installer is a GUI program with the same icons, and its version resource says \"driftdots $version Setup\"" \
+    /usr/bin/python3 "$here/check_exe.py" "$installer" "$version" 16 24 32 48 256 \
+    --description "driftdots $version Setup"
 
 # --- 3. the program from the zip -------------------------------------------
 new_prefix zip
@@ -403,12 +407,13 @@ echo "test-windows: the installer over the installed copy, cancelled"
 # shot WINDOW FILE [-frame]: a screenshot; import asks for a click instead
 # when the window has gone, hence the timeout.
 shot() { timeout 10 import -window "$1" "${@:3}" "$2" 2>/dev/null; }
-# setup_window [ID...]: waits for a window of the installer's other than
-# those (the wizard, then a message box) that stays up; prints its id.
+# setup_window [ID...]: waits for a window of the installer's, titled with
+# its version, other than those (the wizard, then a message box) that stays
+# up; prints its id.
 setup_window() {
     local id seen=
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name '^driftdots Setup ?$' 2>/dev/null |
+        id=$(xdotool search --onlyvisible --name "^driftdots ${version//./\\.} Setup ?\$" 2>/dev/null |
             while read -r w; do [[ " $* " == *" $w "* ]] || echo "$w"; done | tail -n 1)
         [ -n "$id" ] && [ "$id" = "$seen" ] && { echo "$id"; return 0; }
         seen=$id
@@ -438,7 +443,10 @@ next_page() {
 }
 "$wine" "$installer" >/dev/null 2>&1 &
 setup=$!
-wizard=$(setup_window) || give_up "the installer's wizard did not appear"
+opened=yes
+wizard=$(setup_window) || opened=no
+check "the installer's wizard appears, titled \"driftdots $version Setup\"" [ $opened = yes ]
+[ $opened = yes ] || give_up "no wizard to drive"
 timeout 10 xdotool windowactivate --sync "$wizard" || true
 page "$wizard" "$scratch/page-0.png" || true
 turned=0
