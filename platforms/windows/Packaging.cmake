@@ -63,9 +63,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagedFileTimes.cmake)
 
 # The installer: per machine, under Program Files (64-bit), with a Start menu
 # shortcut and an entry among the installed programs. CMake's own template,
-# copied here so that it can make a 64-bit installer, and so
-# that an installed copy stays as it is until the user has confirmed the
-# install (its header lists what it changes).
+# copied here so that it can make a 64-bit installer, and so that an
+# installed copy stays as it is until a new one is complete beside it (its
+# header lists what it changes).
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
@@ -78,8 +78,16 @@ set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/window/driftdots.ico)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# Over an installed copy, the install starts by removing it with its own
-# uninstaller, which leaves none of its files behind.
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The finish page's "Run driftdots", and the program whose running process
+# the installer and the uninstaller look for.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN ${PROJECT_NAME}.exe)
+# The copyright line of the installer's version resource, as the program's.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _licence)
+string(REGEX MATCH "Copyright \\(c\\) [^\n]+" CPACK_NSIS_LEGAL_COPYRIGHT "${_licence}")
+# What an install takes on the disk, in KB, beyond the files as NSIS counts
+# them (each in whole KB): the uninstaller it writes, about 150 KB, and the
+# unused part of each file's last 4 KB cluster. The directory page and the
+# check before anything is written both add it.
+set(CPACK_NSIS_EXTRA_SIZE_KB 256)
 
 include(CPack)

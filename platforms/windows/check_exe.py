@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Checks a Windows program file as Explorer and the installer read it: a
 GUI program (no console opens with it), its icon group with one picture for
-each size, and its version strings. Optionally writes each icon picture out,
-to look at.
+each size, and its version strings (and, given one, its description).
+Optionally writes each icon picture out, to look at.
 
-    check_exe.py PROGRAM.exe VERSION SIZE... [--extract DIR]
+    check_exe.py PROGRAM.exe VERSION SIZE... [--description TEXT] [--extract DIR]
 """
 import io
 import struct
@@ -28,11 +28,14 @@ def resources(pe, type_id):
 
 def main():
     args = sys.argv[1:]
-    extract = None
-    if "--extract" in args:
-        at = args.index("--extract")
-        extract = args[at + 1]
-        del args[at : at + 2]
+    options = {}
+    for option in ("--extract", "--description"):
+        if option in args:
+            at = args.index(option)
+            options[option] = args[at + 1]
+            del args[at : at + 2]
+    extract = options.get("--extract")
+    description = options.get("--description")
     path, version, *sizes = args
     sizes = sorted(int(s) for s in sizes)
     pe = pefile.PE(path)
@@ -76,6 +79,8 @@ def main():
             failures.append(f"{key} is {strings.get(key)!r}, wanted {version!r}")
     if not strings.get("ProductName"):
         failures.append("no ProductName")
+    if description is not None and strings.get("FileDescription") != description:
+        failures.append(f"FileDescription is {strings.get('FileDescription')!r}, wanted {description!r}")
     fixed = pe.VS_FIXEDFILEINFO[0]
     numbers = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
                fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF]

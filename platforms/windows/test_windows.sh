@@ -2,18 +2,28 @@
 # make test-windows: the Windows build under Wine 64-bit, on a private X
 # server with a window manager, each part in a fresh Wine prefix:
 #   1. the model and window suites (ctest --preset windows);
-#   2. the program file: a GUI program with its icons and version;
+#   2. the program file and the installer's: GUI programs with their icons
+#      and version;
 #   3. the program from the zip: --version and --help, the message box
-#      started without a console, "Form1" with a 449 x 280 client area,
-#      Start/Stop, "+", Tails, and closing the window;
+#      started without a console, "Form1" with the client area of the
+#      build's window-layout.txt, Start/Stop, "+", Tails (found from that
+#      layout), and closing the window;
 #   4. the installer: a silent install, its shortcut and installed-programs
 #      entry, and the installed program;
-#   5. installing over the installed copy: the wizard cancelled on its last
-#      page, a later version's install while the program runs, the same
-#      version again, into another folder, and an upgrade to a later version
-#      packaged for the test; then a silent uninstall that leaves no file,
-#      shortcut or registry entry behind.
+#   5. installing over the installed copy: the wizard, titled with the
+#      version, cancelled on its last page; a later version's install while
+#      the program runs, and over a file that cannot be written (chattr +i),
+#      in the wizard and silent, and the uninstaller over that file; the
+#      same version again, into another folder on a small disk (a tmpfs),
+#      a later version that does not fit beside it there, silent and on the
+#      wizard's folder page, then does with little to spare; a downgrade,
+#      silent, and asked in the wizard; an upgrade through the whole wizard,
+#      whose finish page runs the program; the uninstaller while the program
+#      runs, silent and in the wizard; then a silent uninstall that leaves no
+#      file, shortcut or registry entry behind. The later version is
+#      packaged for the test.
 # Screenshots land in BUILD/test-windows/. Any failed check fails the run.
+# chattr and mount need root; run as another user, they go through sudo.
 #
 #   test_windows.sh BUILD ZIP INSTALLER
 set -euo pipefail
@@ -24,19 +34,20 @@ installer=$(realpath "${3:?}")
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 
-# -noreset: an X server resets whenever its last client leaves, and one
-# connecting just then, the window manager or the program, is refused.
-if [ -z "${IN_XVFB:-}" ]; then
-    IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96 -noreset" "$0" "$@"
+if [ -z "${X_SESSION:-}" ]; then
+    exec "$source_dir/tests/x_session.sh" --screen 1024x768x24 --dpi 96 -- "$0" "$@"
 fi
+source "$source_dir/tests/x_session.sh"
+source "$source_dir/tests/window_layout.sh"
+layout_load "$build/window-layout.txt"
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 for tool in "$wine" "$wineserver"; do
     [ -x "$tool" ] || { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
-for tool in openbox xdotool xwininfo xprop wmctrl import convert compare strings ctest cpack \
-    rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3; do
+for tool in xdotool xwininfo xprop wmctrl import convert compare strings ctest cpack \
+    rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3 chattr lsattr mount umount; do
     command -v "$tool" >/dev/null ||
         { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
@@ -73,25 +84,21 @@ give_up() {
 stop_wineserver() {  # the current prefix's, if there is one
     [ -z "${WINEPREFIX:-}" ] || "$here/wine-run.sh" --stop
 }
+# as_root COMMAND...: chattr and mount, which need root
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+immutable=() small_disk=
 finish() {
     local status=$?
     stop_wineserver
-    kill "${wm:-}" 2>/dev/null || true
+    [ ${#immutable[@]} -eq 0 ] || as_root chattr -i "${immutable[@]}" || true
+    [ -z "$small_disk" ] || as_root umount "$small_disk" || true
     rm -rf "$scratch"
     echo "$passed passed, $failed failed"
     [ "$status" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 }
 trap finish EXIT
-
-openbox >/dev/null 2>&1 &
-wm=$!
-# The window manager must be up before a window maps, or it gets no frame.
-wm_up=no
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=yes; break; }
-    sleep 0.05
-done
-[ $wm_up = yes ] || give_up "the window manager did not start"
 
 new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
     stop_wineserver
@@ -123,6 +130,9 @@ WINEPREFIX=$suite_prefix stop_wineserver
 check "driftdots.exe is a GUI program with its icon at 16, 24, 32, 48 and 256 px and version $version" \
     /usr/bin/python3 "$here/check_exe.py" "$build/driftdots.exe" "$version" 16 24 32 48 256 \
     --extract "$shots"
+check "the installer is a GUI program with the same icons, and its version resource says \"driftdots $version Setup\"" \
+    /usr/bin/python3 "$here/check_exe.py" "$installer" "$version" 16 24 32 48 256 \
+    --description "driftdots $version Setup"
 
 # --- 3. the program from the zip -------------------------------------------
 new_prefix zip
@@ -204,20 +214,20 @@ fi
 check "the message box closes and the program exits 0" wait "$box_starter"
 
 # wait_window PID: waits for the program's window; prints its id
-wait_window() {
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$1" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
+wait_window() { x_session_wait_window Form1 60 "$1"; }
+click() {  # click CONTROL: at the centre of its box in the layout
+    local x y
+    read -r x y < <(layout_centre "$1")
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
 }
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+# The picture inside the canvas's 2 px frame, cropped from the client area,
+# which is the window import takes.
+read -r canvas_left canvas_top canvas_width canvas_height < <(layout_box Picture1)
+canvas_crop=$((canvas_width - 4))x$((canvas_height - 4))+$((canvas_left + 2))+$((canvas_top + 2))
 canvas() {  # canvas FILE: the picture inside the canvas's frame
     import -window "$window" "$scratch/window.png"
-    convert "$scratch/window.png" -crop 413x221+10+42 +repage "$1"
+    convert "$scratch/window.png" -crop "$canvas_crop" +repage "$1"
 }
 ink() {  # ink FILE: how many pixels differ from the most common one
     local background
@@ -248,7 +258,8 @@ run_program() {
     sleep 1
     local geometry
     geometry=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-    check "$name: Form1 opens with a 449 x 280 client area (got $geometry)" [ "$geometry" = 449x280 ]
+    check "$name: Form1 opens with the layout's $(layout_size) client area (got $geometry)" \
+        [ "$geometry" = "$(layout_size)" ]
     import -window "$window" -frame "$shots/$name-stopped.png"
     # Windows' title bar and taskbar take the window's 16 and 32 px icons,
     # which Wine hands on to X: they are the pictures drawn for those sizes.
@@ -261,7 +272,7 @@ run_program() {
     canvas "$scratch/b.png"
     check "$name: stopped, the canvas stays still" same_picture "$scratch/a.png" "$scratch/b.png"
 
-    click 272 12  # Start/Stop
+    click cmdStartStop
     sleep 1.5
     canvas "$scratch/c.png"
     sleep 0.6
@@ -273,14 +284,14 @@ run_program() {
     # ink, even where some overlap.
     local before after
     before=$(ink "$scratch/d.png")
-    for _ in 1 2 3 4 5 6 7 8; do click 316 16; done  # +
+    for _ in 1 2 3 4 5 6 7 8; do click cmdAdd; done
     sleep 0.8
     canvas "$scratch/e.png"
     after=$(ink "$scratch/e.png")
     check "$name: \"+\" adds dots ($before px of dots before eight presses, $after after)" \
         [ "$after" -gt $((before + 150)) ]
 
-    click 390 16  # Tails
+    click Check1  # Tails
     sleep 3
     canvas "$scratch/f.png"
     check "$name: with Tails on, the dots leave trails ($(ink "$scratch/f.png") px)" \
@@ -305,6 +316,11 @@ run_program "$program" zip
 echo "test-windows: the installer"
 new_prefix installer
 "$wineserver" -w
+# The small disk, a tmpfs on C:\small, there from the start; sized later.
+small_disk=$WINEPREFIX/drive_c/small
+mkdir "$small_disk"
+as_root mount -t tmpfs -o "size=100m,uid=$(id -u),gid=$(id -g)" driftdots-small "$small_disk" ||
+    { small_disk=; give_up "no tmpfs could be mounted on C:\\small"; }
 # What the prefix holds before: its files (without the temporary ones) and
 # its registry keys. Left out: the input devices Wine registers by itself
 # (winebus and winehid, their device keys and the driver caches in
@@ -405,21 +421,30 @@ cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$scratch/later" \
     give_up "the later version is not as this test needs it"
 state "$installed" >"$scratch/installed"
 untouched "$installed" >"$scratch/untouched"
+# kept FOLDER: the copy there is as it was when untouched last looked.
+kept() { [ "$(untouched "$1")" = "$(cat "$scratch/untouched")" ]; }
+# exits STATUS COMMAND...: COMMAND exits with STATUS (the installer's own
+# exit status: 3 running, 4 a file that cannot be written, 5 no space).
+exits() {
+    local status=0
+    "${@:2}" || status=$?
+    [ "$status" = "$1" ] || { echo "test-windows:   exit status $status, not $1" >&2; return 1; }
+}
 
 # The wizard, driven as a user drives it.
-echo "test-windows: the installer over the installed copy, cancelled"
 # shot WINDOW FILE [-frame]: a screenshot; import asks for a click instead
 # when the window has gone, hence the timeout.
 shot() { timeout 10 import -window "$1" "${@:3}" "$2" 2>/dev/null; }
-# setup_window [ID...]: waits for a window of the installer's other than
-# those (the wizard, then a message box) that stays up; prints its id.
+title() { echo "^driftdots ${1//./\\.} $2 ?\$"; }  # title VERSION Setup|Uninstall
+# setup_window TITLE [ID...]: waits for a window so titled other than those
+# (the wizard, then a message box) that stays up; prints its id.
 setup_window() {
-    local id seen=
+    local id last=
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name '^driftdots Setup ?$' 2>/dev/null |
-            while read -r w; do [[ " $* " == *" $w "* ]] || echo "$w"; done | tail -n 1)
-        [ -n "$id" ] && [ "$id" = "$seen" ] && { echo "$id"; return 0; }
-        seen=$id
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null |
+            while read -r w; do [[ " ${*:2} " == *" $w "* ]] || echo "$w"; done | tail -n 1)
+        [ -n "$id" ] && [ "$id" = "$last" ] && { echo "$id"; return 0; }
+        last=$id
         sleep 0.2
     done
     return 1
@@ -435,47 +460,71 @@ page() {
     done
     return 1
 }
-# next_page WINDOW N: Return, then waits for a page other than page N
-next_page() {
-    press "$1" Return
+# open_wizard TITLE EXE: starts it as Explorer would; sets setup (its
+# process) and wizard (its window, on its first page).
+open_wizard() {
+    "$wine" "$2" >/dev/null 2>&1 &
+    setup=$!
+    wizard=$(setup_window "$1") || return 1
+    timeout 10 xdotool windowactivate --sync "$wizard" || true
+    turned=0
+    page "$wizard" "$scratch/page-0.png" || true
+}
+# turn_page: Return, then waits for a page other than the one shown
+turn_page() {
+    press "$wizard" Return || return 1
     for _ in $(seq 20); do
-        page "$1" "$scratch/page-$(($2 + 1)).png" || return 1
-        same_picture "$scratch/page-$2.png" "$scratch/page-$(($2 + 1)).png" || return 0
+        page "$wizard" "$scratch/page-$((turned + 1)).png" || return 1
+        if ! same_picture "$scratch/page-$turned.png" "$scratch/page-$((turned + 1)).png"; then
+            turned=$((turned + 1))
+            return 0
+        fi
     done
     return 1
 }
-"$wine" "$installer" >/dev/null 2>&1 &
-setup=$!
-wizard=$(setup_window) || give_up "the installer's wizard did not appear"
-timeout 10 xdotool windowactivate --sync "$wizard" || true
-page "$wizard" "$scratch/page-0.png" || true
-turned=0
+# ends PID: the process ends within 10 s
+ends() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# answer WINDOW KEY TITLE FILE: a message box of the wizard's, screenshot to
+# FILE and answered with KEY; fails where none comes.
+answer() {
+    local box
+    box=$(setup_window "$3" "$1") || return 1
+    shot "$box" "$shots/$4" -frame || true
+    press "$box" "$2" || true
+}
+# quit_wizard: Cancel on the page shown, and Yes to quitting
+quit_wizard() {
+    press "$wizard" Escape || true
+    answer "$wizard" Return "$(title "$1" Setup)" "$2"
+    ends "$setup" || { "$wineserver" -k; return 1; }
+}
+
+echo "test-windows: the installer over the installed copy, cancelled"
+opened=yes
+open_wizard "$(title "$version" Setup)" "$installer" || opened=no
+check "the installer's wizard appears, titled \"driftdots $version Setup\"" [ $opened = yes ]
+[ $opened = yes ] || give_up "no wizard to drive"
 for name in welcome licence folder start-menu; do
     shot "$wizard" "$shots/installer-$name.png" -frame || break
     [ $name = start-menu ] && break
-    next_page "$wizard" $turned || break
-    turned=$((turned + 1))
+    turn_page || break
 done
 check "Return goes through the wizard: welcome, licence, folder, Start menu ($turned of 3 pages turned)" \
-    [ $turned = 3 ]
+    [ "$turned" = 3 ]
 # Cancel on the last page before the install starts, and quit.
 press "$wizard" Escape || true
-box=$(setup_window "$wizard") || true
-check "Cancel asks whether to quit" [ -n "$box" ]
-if [ -n "$box" ]; then
-    shot "$box" "$shots/installer-quit.png" -frame || true
-    press "$box" Return || true
-fi
-ended=no
-for _ in $(seq 100); do
-    kill -0 $setup 2>/dev/null || { ended=yes; break; }
-    sleep 0.1
-done
-check "confirming ends the installer" [ $ended = yes ]
-[ $ended = yes ] || "$wineserver" -k
+check "Cancel asks whether to quit" answer "$wizard" Return "$(title "$version" Setup)" installer-quit.png
+check "confirming ends the installer" ends $setup
+ends $setup || "$wineserver" -k
 "$wineserver" -w
 check "the cancelled installer leaves the installed copy untouched: its files, shortcut and entry" \
-    [ "$(untouched "$installed")" = "$(cat "$scratch/untouched")" ]
+    kept "$installed"
 check "... and the program runs" runs "$installed/driftdots.exe"
 
 echo "test-windows: the later version's installer while the program runs"
@@ -484,12 +533,38 @@ untouched "$installed" >"$scratch/untouched"
 app=$!
 window=$(wait_window $app) || give_up "installed: no window titled Form1 appeared"
 # Silent, the question whether to retry gets its default answer, Cancel.
-"$wine" "$later" /S || true
-check "an install while the program runs stops before it touches anything" \
-    [ "$(untouched "$installed")" = "$(cat "$scratch/untouched")" ]
+check "an install while the program runs stops, with exit status 3 (running)" exits 3 "$wine" "$later" /S
+check "... before it touches anything" kept "$installed"
 wmctrl -i -c "$window"
 wait $app || true
 "$wineserver" -w
+
+echo "test-windows: the later version over a file that cannot be written"
+unwritable=$installed/platforms/qwindows.dll
+as_root chattr +i "$unwritable" || give_up "chattr +i failed on $unwritable"
+immutable+=("$unwritable")
+# chattr changed the file's change time.
+untouched "$installed" >"$scratch/untouched"
+check "a silent install stops, with exit status 4 (a file that cannot be written), not 3" \
+    exits 4 "$wine" "$later" /S
+check "... before it touches anything" kept "$installed"
+open_wizard "$(title "$later_version" Setup)" "$later" || give_up "the later version's wizard did not appear"
+while [ "$turned" -lt 4 ] && turn_page; do :; done
+check "in the wizard, Install meets the file that cannot be written: a message box, whose Cancel stops it" \
+    answer "$wizard" Escape "$(title "$later_version" Setup)" installer-unwritable.png
+page "$wizard" "$scratch/page.png" && cp "$scratch/page.png" "$shots/installer-stopped.png"
+press "$wizard" Return || true
+ends $setup || "$wineserver" -k
+"$wineserver" -w
+check "... and the installed copy is untouched" kept "$installed"
+# The uninstaller works in its folder when _?= names it, and then waits and
+# gives its exit status; like /D=, _?= is read to the end of the command
+# line, unquoted, which Wine joins from these two arguments.
+check "the silent uninstaller over that file stops, with exit status 4" \
+    exits 4 "$wine" "$installed/Uninstall.exe" /S '_?=C:\Program' 'Files\driftdots'
+check "... and removes nothing" kept "$installed"
+as_root chattr -i "$unwritable" && immutable=()
+check "... and the program runs" runs "$installed/driftdots.exe"
 
 echo "test-windows: the same version again, over a copy missing a file and its shortcut"
 rm "$installed/licences/LICENSE.txt" "$menu/driftdots.lnk"
@@ -499,25 +574,119 @@ check "a same-version reinstall puts back what was missing and leaves the rest a
     [ "$(state "$installed")" = "$(cat "$scratch/installed")" ]
 check "... with one installed-programs entry" [ "$(entries)" = 1 ]
 
-echo "test-windows: the same version into another folder"
-moved=$WINEPREFIX/drive_c/driftdots
-"$wine" "$installer" /S '/D=C:\driftdots'
+echo "test-windows: the same version into another folder, on a small disk"
+moved=$small_disk/driftdots
+"$wine" "$installer" /S '/D=C:\small\driftdots'
 "$wineserver" -w
-check "installed into another folder, the copy moves: its files in C:\\driftdots, none left in Program Files" \
+check "installed into another folder, the copy moves: its files in C:\\small\\driftdots, none left in Program Files" \
     eval '[ "$(files_in "$moved")" = "$(printf "%s\nUninstall.exe\n" "$listed" | sort)" ] && [ ! -e "$installed" ]'
-check "... the entry names that folder" [ "$(value InstallLocation)" = '"C:\\driftdots"' ]
+check "... the entry names that folder" [ "$(value InstallLocation)" = '"C:\\small\\driftdots"' ]
 
-echo "test-windows: an upgrade to $later_version"
+# A file of the user's own in the copy's folder, which no upgrade may take.
+echo "my notes" >"$moved/licences/my-notes.txt"
+# What the later version takes on that disk: each file in whole 4 KB pages,
+# the uninstaller as large as the one installed.
+blocks() { awk '{ kb += int(($1 + 4095) / 4096) * 4 } END { print kb }'; }
+need=$( (find "$later_tree" -type f -printf '%s\n'; stat -c %s "$moved/Uninstall.exe") | blocks)
+used=$(df -k --output=used "$small_disk" | tail -n 1)
+echo "test-windows: the small disk: $used KB used, $need KB more for the later version"
+resize_small() { as_root mount -o "remount,size=$1k" "$small_disk"; }
+untouched "$moved" >"$scratch/untouched"
+
+echo "test-windows: the later version on that disk with 256 KB too little free"
+resize_small $((used + need - 256)) || give_up "the small disk could not be resized"
+check "a silent upgrade stops, with exit status 5 (no space)" exits 5 "$wine" "$later" /S
+check "... before it touches anything" kept "$moved"
+open_wizard "$(title "$later_version" Setup)" "$later" || give_up "the later version's wizard did not appear"
+turn_page && turn_page
+shot "$wizard" "$shots/installer-folder-full.png" -frame || true
+press "$wizard" Return || true
+sleep 1
+page "$wizard" "$scratch/page-after.png" || true
+# The page's heading, above the folder's field and its blinking caret.
+heading() { convert "$1" -crop x56+0+0 +repage "$2"; }
+check "the wizard's folder page refuses it: Next does not turn the page ($turned pages turned first)" \
+    eval '[ "$turned" = 2 ] && heading "$scratch/page-2.png" "$scratch/a.png" &&
+        heading "$scratch/page-after.png" "$scratch/b.png" && same_picture "$scratch/a.png" "$scratch/b.png"'
+check "... and Cancel ends the wizard" quit_wizard "$later_version" installer-quit-full.png
+"$wineserver" -w
+check "... leaving the installed copy untouched" kept "$moved"
+check "... and the program runs" runs "$moved/driftdots.exe"
+
+echo "test-windows: an upgrade to $later_version with 256 KB to spare"
+resize_small $((used + need + 256)) || give_up "the small disk could not be resized"
 "$wine" "$later" /S
 "$wineserver" -w
-check "the upgrade replaces the copy in its folder with exactly the later version's files" \
-    eval '[ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe) | sort)" ] && [ ! -e "$installed" ]'
+check "the upgrade replaces the copy in its folder with exactly the later version's files, and the user's own file" \
+    eval '[ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe; echo licences/my-notes.txt) | sort)" ] && [ ! -e "$installed" ]'
+check "... the user's file as it was" [ "$(cat "$moved/licences/my-notes.txt")" = "my notes" ]
+check "... and nothing else on the disk" [ "$(ls "$small_disk")" = driftdots ]
 check "... one installed-programs entry" [ "$(entries)" = 1 ]
 check "... the version $later_version" [ "$(value DisplayVersion)" = "\"$later_version\"" ]
 check "... the size of the files now installed, $(kb "$moved") KB (got $(estimated_size))" \
     [ "$(estimated_size)" = "$(kb "$moved")" ]
-check "... a shortcut to the program there" shortcut_to 'C:\driftdots\driftdots.exe'
+check "... a shortcut to the program there" shortcut_to 'C:\small\driftdots\driftdots.exe'
 check "... and the program runs" runs "$moved/driftdots.exe"
+resize_small 102400 || give_up "the small disk could not be resized"
+rm "$moved/licences/my-notes.txt"
+
+echo "test-windows: back to $version, silent"
+"$wine" "$installer" /S
+"$wineserver" -w
+check "a silent downgrade is done as asked: $version's files, and its version in the entry" \
+    eval '[ "$(files_in "$moved")" = "$(printf "%s\nUninstall.exe\n" "$listed" | sort)" ] && [ "$(value DisplayVersion)" = "\"$version\"" ]'
+
+echo "test-windows: the upgrade through the whole wizard"
+open_wizard "$(title "$later_version" Setup)" "$later" || give_up "the later version's wizard did not appear"
+while [ "$turned" -lt 4 ] && turn_page; do :; done
+# The finish page comes once the files are in place.
+for _ in $(seq 150); do
+    [ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe) | sort)" ] &&
+        [ "$(ls "$small_disk")" = driftdots ] && break
+    sleep 0.2
+done
+page "$wizard" "$scratch/finish.png" || true
+shot "$wizard" "$shots/installer-finish.png" -frame || true
+press "$wizard" Return || true
+check "the finish page's Return ends the wizard" ends $setup
+window=$(x_session_wait_window Form1 30) || true
+check "... and runs the program, checked there by default" [ -n "$window" ]
+if [ -n "$window" ]; then
+    wmctrl -i -c "$window"
+fi
+"$wineserver" -w
+check "... the version $later_version installed" [ "$(value DisplayVersion)" = "\"$later_version\"" ]
+
+echo "test-windows: the older version's wizard over the later one"
+untouched "$moved" >"$scratch/untouched"
+"$wine" "$installer" >/dev/null 2>&1 &
+setup=$!
+check "the older version asks before it replaces the later one; No ends it" \
+    eval 'answer "" n "$(title "$version" Setup)" installer-downgrade.png && ends $setup'
+"$wineserver" -w
+check "... leaving the later version untouched" kept "$moved"
+
+echo "test-windows: the uninstaller while the program runs"
+(cd "$moved" && exec "$wine" "$moved/driftdots.exe") &
+app=$!
+window=$(wait_window $app) || give_up "installed: no window titled Form1 appeared"
+check "a silent uninstall stops, with exit status 3 (running)" \
+    exits 3 "$wine" "$moved/Uninstall.exe" /S '_?=C:\small\driftdots'
+check "... and removes nothing" kept "$moved"
+# The uninstaller copies itself to a temporary folder, whose copy shows the
+# wizard.
+open_wizard "$(title "$later_version" Uninstall)" "$moved/Uninstall.exe" ||
+    give_up "the uninstaller's wizard did not appear"
+shot "$wizard" "$shots/uninstaller-confirm.png" -frame || true
+press "$wizard" Return || true
+check "in the wizard, Uninstall asks for the program to be closed; Cancel stops it" \
+    answer "$wizard" Escape "$(title "$later_version" Uninstall)" uninstaller-running.png
+page "$wizard" "$scratch/page.png" && cp "$scratch/page.png" "$shots/uninstaller-stopped.png"
+wmctrl -i -c "$wizard" || true
+wmctrl -i -c "$window"
+wait $app || true
+"$wineserver" -w
+check "... and removes nothing" kept "$moved"
 
 "$wine" "$moved/Uninstall.exe" /S
 # The uninstaller copies itself to a temporary folder and returns at once;
