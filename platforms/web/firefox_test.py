@@ -23,6 +23,7 @@ from PIL import Image
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 import window_layout  # noqa: E402
+from checks import Checks  # noqa: E402
 from devtools import StaticServer  # noqa: E402
 from window_picture import Form1Picture  # noqa: E402
 
@@ -47,19 +48,7 @@ user_pref("browser.sessionstore.resume_from_crash", false);
 user_pref("extensions.autoDisableScopes", 15);
 """
 
-passed = failed = 0
-
-
-def check(description, ok, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("test-web firefox: ok: " + description)
-    else:
-        failed += 1
-        print("test-web firefox: FAILED: %s%s" % (description, " (" + detail + ")" if detail else ""),
-              file=sys.stderr)
-    return ok
+check = Checks("test-web firefox")
 
 
 def screen():
@@ -162,5 +151,4 @@ def main():
 
 
 main()
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed or not passed else 0)
+check.finish()

@@ -55,6 +55,7 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 import window_layout  # noqa: E402
 from PIL import Image  # noqa: E402
+from checks import Checks  # noqa: E402
 from devtools import Browser, StaticServer  # noqa: E402
 from window_picture import Form1Picture  # noqa: E402
 
@@ -74,20 +75,8 @@ CAPTIONS = ("Label1(0)", "Label1(1)", "cmdStartStop", "cmdAdd", "cmdRemove", "Ch
 BOLD = ("Label1(0)", "Label1(1)")
 TAB_STOPS = [b.name for b in layout.boxes.values() if b.takes_focus]
 
-passed = failed = 0
+check = Checks("test-web")
 console_problems = []
-
-
-def check(description, ok, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("test-web: ok: " + description)
-    else:
-        failed += 1
-        print("test-web: FAILED: %s%s" % (description, " (" + detail + ")" if detail else ""),
-              file=sys.stderr)
-    return ok
 
 
 def path_of(url):
@@ -1026,5 +1015,4 @@ check("no error on the console and no uncaught exception, in every run", not con
       "; ".join(console_problems))
 
 print("test-web: screenshots in %s" % shots)
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+check.finish()
