@@ -192,6 +192,20 @@ class FittedCaptionTest : public QObject {
         }
     }
 
+    // A caption that fits at no size, as one set against an edge can be at a
+    // fractional pixel ratio, keeps its font; shrunk to the smallest size
+    // tried, it was drawn at 1 pt and vanished from the window.
+    void aCaptionThatFitsAtNoSizeKeepsItsFont() {
+        QLabel label(QStringLiteral("Slow"));
+        QFont bold(QStringLiteral("DejaVu Sans"));
+        bold.setPixelSize(11);
+        bold.setWeight(QFont::Bold);
+        const QRect room(0, 0, 1, 1);
+        QCOMPARE(driftdots::FontThatFits(bold, label.text(), room, Qt::AlignRight | Qt::AlignTop,
+                                         room, label),
+                 bold);
+    }
+
     // With no font set here: Qt's own, or under tests/session/desktop_theme_test.sh
     // the one a desktop's theme gives, which must then be the one it names.
     void captionsShowWholeInTheDesktopsOwnFont() {
