@@ -26,12 +26,19 @@ sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 import orca_test  # noqa: E402
 import window_layout  # noqa: E402
 from devtools import CHROMIUM, StaticServer  # noqa: E402
+from orca_test import Maybe  # noqa: E402
 
 page_dir, layout_path = sys.argv[1:3]
 order = [box.name for box in window_layout.load(layout_path).boxes.values() if box.takes_focus]
 START = 60.0
 # Orca reads a page through once it has loaded.
 READ_THROUGH_QUIET = 3.0
+
+
+def echo(key):
+    """Orca's echo of a key: its own words, not the page's, which it may drop
+    when the page's answer comes at once (seen under load on two cores)."""
+    return Maybe(key)
 
 
 class Window:
@@ -71,8 +78,9 @@ class Window:
         while self.focus != name:
             self.focus = order[order.index(self.focus) + (1 if forwards else -1)]
             said = listener.press("Tab" if forwards else "shift+Tab",
-                                  ["tab" if forwards else "left shift"] + self.spoken(self.focus)
-                                  + (["Focus mode"] if self.focus == order[0] else []))
+                                  [echo("tab" if forwards else "left shift")]
+                                  + self.spoken(self.focus)
+                                  + ([Maybe("Focus mode")] if self.focus == order[0] else []))
             if self.focus == "Picture1" and self.count is None:
                 self.count = int(said[-1].split()[0])
 
@@ -124,36 +132,36 @@ def work_the_page(listener, start):
         window.tab_to(listener, "Picture1")
         window.tab_to(listener, "cmdStartStop")
         window.moving = True
-        listener.press("space", ["space", "Stop the animation", "Moving"])
+        listener.press("space", [echo("space"), "Stop the animation", "Moving"])
         listener.hear(f"({orca_test.RUNNING_SILENCE:g} s moving)", [], timeout=0,
                       quiet=orca_test.RUNNING_SILENCE)
         window.moving = False
-        listener.press("space", ["space", "Start the animation", "Stopped"])
-        listener.press("Return", ["return", "Stop the animation", "Moving"])
-        listener.press("Return", ["return", "Start the animation", "Stopped"])
+        listener.press("space", [echo("space"), "Start the animation", "Stopped"])
+        listener.press("Return", [echo("return"), "Stop the animation", "Moving"])
+        listener.press("Return", [echo("return"), "Start the animation", "Stopped"])
 
         window.tab_to(listener, "cmdAdd")
         for key in ("space", "Return"):
             window.count += 1
-            listener.press(key, [key.lower(), orca_test.dots(window.count)])
+            listener.press(key, [echo(key.lower()), orca_test.dots(window.count)])
         window.tab_to(listener, "cmdRemove")
         while window.count > 1:
             window.count -= 1
             key = "Return" if window.count % 2 else "space"
-            listener.press(key, [key.lower(), orca_test.dots(window.count)])
-        listener.press("Return", ["return", "Still 1 dot"])
+            listener.press(key, [echo(key.lower()), orca_test.dots(window.count)])
+        listener.press("Return", [echo("return"), "Still 1 dot"])
         window.tab_to(listener, "Check1")
-        listener.press("space", ["space", "checked"])
+        listener.press("space", [echo("space"), "checked"])
         window.tails = True
 
         # Past the last control to the page, and back.
-        listener.press("Tab", ["tab", "the Debian package link"])
-        listener.press("shift+Tab", ["left shift"] + window.spoken("Check1"))
+        listener.press("Tab", [echo("tab"), "the Debian package link"])
+        listener.press("shift+Tab", [echo("left shift")] + window.spoken("Check1"))
         window.tab_to(listener, order[0])
         listener.press("Right", ["260"])
         listener.press("End", ["1000"])
         listener.press("Home", ["50"])
-        listener.press("Next", ["page down", "100"])
+        listener.press("Next", [echo("page down"), "100"])
 
 
 status = orca_test.listening(work_the_page, "web orca_test")

@@ -100,16 +100,27 @@ class Transcript:
                          for pressed, said in self.steps)
 
 
+class Maybe(str):
+    """A sentence of Orca's own that it may leave out, such as a key's name
+    or the mode it enters: it drops one when what the focus brings follows at
+    once, and more often on a busy machine."""
+
+
 def matches(said, expected):
-    if len(said) != len(expected):
+    """Whether said is expected, in order, with or without each Maybe."""
+    if not expected:
+        return not said
+    wanted, rest = expected[0], expected[1:]
+    if isinstance(wanted, Maybe) and matches(said, rest):
+        return True
+    if not said:
         return False
-    for sentence, wanted in zip(said, expected):
-        if isinstance(wanted, re.Pattern):
-            if not wanted.fullmatch(sentence):
-                return False
-        elif sentence != wanted:
+    if isinstance(wanted, re.Pattern):
+        if not wanted.fullmatch(said[0]):
             return False
-    return True
+    elif said[0] != wanted:
+        return False
+    return matches(said[1:], rest)
 
 
 def shown(expected):
