@@ -83,6 +83,14 @@ class Window:
                                   + ([Maybe("Focus mode")] if self.focus == order[0] else []))
             if self.focus == "Picture1" and self.count is None:
                 self.count = int(said[-1].split()[0])
+        return said
+
+
+def window_named(title):
+    """The id of a visible window of that title, or None."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                         capture_output=True, text=True).stdout.split()
+    return ids[0] if ids else None
 
 
 def hear_the_load(listener):
@@ -122,9 +130,11 @@ def work_the_page(listener, start):
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")
         browser = start("chromium", command)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                str(browser.pid), "--name", "^driftdots$"], check=True,
-                               capture_output=True, text=True, timeout=START).stdout.split()[0]
+        # The only browser on this private desktop; a busy machine gave a
+        # search by its process no window once.
+        orca_test.wait_for("chromium's window", lambda: window_named("driftdots"), START,
+                           listener)
+        found = window_named("driftdots")
         subprocess.run(["xdotool", "windowactivate", found], capture_output=True)
         hear_the_load(listener)
 
@@ -157,7 +167,11 @@ def work_the_page(listener, start):
         # Past the last control to the page, and back.
         listener.press("Tab", [echo("tab"), "the Debian package link"])
         listener.press("shift+Tab", [echo("left shift")] + window.spoken("Check1"))
-        window.tab_to(listener, order[0])
+        if "Focus mode" not in window.tab_to(listener, order[0]):
+            # Orca enters focus mode on the slider by itself, but on a busy
+            # machine it once stayed in browse mode, where the arrows walk the
+            # page instead: a user then switches, as here, with Orca+A.
+            listener.press("Insert+a", [echo("insert"), echo("a"), "Focus mode"])
         listener.press("Right", ["260"])
         listener.press("End", ["1000"])
         listener.press("Home", ["50"])
