@@ -29,21 +29,22 @@ target_link_options(driftdots PRIVATE -Oz)
 set(_page ${CMAKE_BINARY_DIR}/page)
 set(_sources ${CMAKE_CURRENT_LIST_DIR}/page)
 file(MAKE_DIRECTORY ${_page})
+# What the page is written from, and the writing but for the version and
+# the folder, which the newer page below changes.
+set(_page_sources ${_sources}/index.html.in ${_sources}/sw.js.in ${_sources}/loader.js
+    ${_sources}/controls.js ${_sources}/manifest.webmanifest.in)
+set(_write_page ${CMAKE_COMMAND}
+    -DSOURCES=${_sources}
+    -DPROGRAM=$<TARGET_FILE:driftdots>
+    -DPROJECT_NAME=${PROJECT_NAME}
+    "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
+    -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
+    -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
+    -DDRIFTDOTS_PAGE_WIDTH=${DRIFTDOTS_PAGE_WIDTH})
 add_custom_command(OUTPUT ${_page}/index.html ${_page}/sw.js
-    COMMAND ${CMAKE_COMMAND}
-        -DSOURCES=${_sources}
-        -DOUTPUT=${_page}
-        -DPROGRAM=$<TARGET_FILE:driftdots>
-        -DPROJECT_NAME=${PROJECT_NAME}
-        -DPROJECT_VERSION=${PROJECT_VERSION}
-        "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
-        -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
-        -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
-        -DDRIFTDOTS_PAGE_WIDTH=${DRIFTDOTS_PAGE_WIDTH}
+    COMMAND ${_write_page} -DOUTPUT=${_page} -DPROJECT_VERSION=${PROJECT_VERSION}
         -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
-    DEPENDS driftdots ${_sources}/index.html.in ${_sources}/sw.js.in ${_sources}/loader.js
-        ${_sources}/controls.js ${_sources}/manifest.webmanifest.in
-        ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
+    DEPENDS driftdots ${_page_sources} ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
     COMMENT "Writing the page")
 # The installed page's icons, as PNG files, the sizes a phone's home screen
 # and an install prompt take, with a palette; and favicon.ico, which the
@@ -68,17 +69,8 @@ add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html ${_page_icons})
 # The same page as a newer version would write it, which the test of the
 # service worker serves in place of this one, as an upgraded server would.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-newer/index.html
-    COMMAND ${CMAKE_COMMAND}
-        -DSOURCES=${_sources}
-        -DOUTPUT=${CMAKE_BINARY_DIR}/page-newer
-        -DPROGRAM=$<TARGET_FILE:driftdots>
-        -DPROJECT_NAME=${PROJECT_NAME}
-        -DPROJECT_VERSION=${PROJECT_VERSION}.1
-        "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
-        -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
-        -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
-        -DDRIFTDOTS_PAGE_WIDTH=${DRIFTDOTS_PAGE_WIDTH}
-        -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
+    COMMAND ${_write_page} -DOUTPUT=${CMAKE_BINARY_DIR}/page-newer
+        -DPROJECT_VERSION=${PROJECT_VERSION}.1 -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
     DEPENDS ${_page}/index.html
     COMMENT "Writing the page as a newer version, for the page's test")
 add_custom_target(driftdots_page_newer ALL DEPENDS ${CMAKE_BINARY_DIR}/page-newer/index.html)

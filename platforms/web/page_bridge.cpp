@@ -76,6 +76,8 @@ val Describe(int index) {
         QAccessible::queryAccessibleInterface(controls[static_cast<std::size_t>(index)]);
     val state = val::object();
     state.set("index", index);
+    // The name the window gives the control, which names its mirror.
+    state.set("control", Utf8(controls[static_cast<std::size_t>(index)]->objectName()));
     state.set("role", RoleName(control->role()));
     state.set("name", Utf8(control->text(QAccessible::Name)));
     state.set("description", Utf8(control->text(QAccessible::Description)));

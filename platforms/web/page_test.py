@@ -73,7 +73,7 @@ ink, same_picture, thumb, frame_problems = form.ink, form.same_picture, form.thu
 # Controls whose captions are drawn: their ink is measured at each ratio.
 CAPTIONS = ("Label1(0)", "Label1(1)", "cmdStartStop", "cmdAdd", "cmdRemove", "Check1")
 BOLD = ("Label1(0)", "Label1(1)")
-TAB_STOPS = [b.name for b in layout.boxes.values() if b.takes_focus]
+TAB_STOPS = layout.tab_order
 
 check = Checks("test-web")
 console_problems = []
@@ -153,11 +153,11 @@ def said(page):
 
 def mirror(page, name):
     """The mirror of a control, by its designed name, as the page holds it."""
-    index = list(layout.boxes).index(name)
-    return js(page, "(() => { const e = document.getElementById('control-%d'); return e && "
+    return js(page, "(() => { const e = document.getElementById(%s); return e && "
               "{tag: e.tagName, value: e.value, checked: e.checked, text: e.textContent, "
               "label: e.getAttribute('aria-label'), "
-              "description: e.getAttribute('aria-description')}; })()" % index)
+              "description: e.getAttribute('aria-description')}; })()"
+              % json.dumps("control-" + name))
 
 
 def focused_control(page):
@@ -165,7 +165,14 @@ def focused_control(page):
     canvas names it to assistive technology."""
     active = page.evaluate("document.querySelector('#screen canvas')"
                            ".getAttribute('aria-activedescendant')")
-    return list(layout.boxes)[int(active.split("-")[1])] if active else None
+    return active.removeprefix("control-") if active else None
+
+
+def on_the_way(start, end, steps=8):
+    """The points a pointer or a finger passes from start to end, end last."""
+    for i in range(1, steps + 1):
+        yield (start[0] + (end[0] - start[0]) * i / steps,
+               start[1] + (end[1] - start[1]) * i / steps)
 
 
 class Window:
@@ -198,10 +205,8 @@ class Window:
     def drag(self, start, end):
         self.mouse("mouseMoved", start, buttons=0)
         self.mouse("mousePressed", start)
-        steps = 8
-        for i in range(1, steps + 1):
-            self.mouse("mouseMoved", (start[0] + (end[0] - start[0]) * i / steps,
-                                      start[1] + (end[1] - start[1]) * i / steps))
+        for point in on_the_way(start, end):
+            self.mouse("mouseMoved", point)
             self.page.pump(0.02)
         self.mouse("mouseReleased", end, buttons=0)
         self.page.pump(0.2)
@@ -219,10 +224,8 @@ class Window:
 
     def swipe(self, start, end):
         self.touch("touchStart", start)
-        steps = 8
-        for i in range(1, steps + 1):
-            self.touch("touchMove", (start[0] + (end[0] - start[0]) * i / steps,
-                                     start[1] + (end[1] - start[1]) * i / steps))
+        for point in on_the_way(start, end):
+            self.touch("touchMove", point)
             self.page.pump(0.03)
         self.touch("touchEnd", end)
         self.page.pump(0.3)
@@ -668,7 +671,7 @@ def screen_reader_run(page, url):
     ]
     check("screen reader: every control named as on the desktop, in the window's order",
           nodes == expected and dots.isdigit(), "got %s" % nodes)
-    steps = js(page, "(() => { const e = document.getElementById('control-0'); "
+    steps = js(page, "(() => { const e = document.getElementById('control-HScroll1'); "
                "return [e.min, e.max, e.step, e.dataset.pageStep]; })()")
     check("screen reader: the slider goes from 50 to 1000 ms in steps of 10, pages of 50 (%s)"
           % steps, steps == ["50", "1000", "10", "50"])
@@ -700,8 +703,7 @@ def screen_reader_run(page, url):
     # Presses made on the mirrors, as a screen reader's browse mode makes
     # them: the browser clicks the element.
     def click_mirror(name):
-        page.evaluate("document.getElementById('control-%d').click()"
-                      % list(layout.boxes).index(name))
+        page.evaluate("document.getElementById(%s).click()" % json.dumps("control-" + name))
         page.pump(0.3)
 
     click_mirror("cmdStartStop")
@@ -711,7 +713,8 @@ def screen_reader_run(page, url):
     click_mirror("cmdRemove")
     fewer = wait_said(page, "1 dot")
     click_mirror("Check1")
-    tails_on = mirror(page, "Check1")["checked"] and ax_mirrors(page)[7][4] == "true"
+    tails_on = mirror(page, "Check1")["checked"] and next(
+        n for n in ax_mirrors(page) if n[0] == "checkbox")[4] == "true"
     page.pump(1.5)
     shot = window.shot("screen-reader-tails")
     click_mirror("Check1")
@@ -727,7 +730,7 @@ def screen_reader_run(page, url):
           ink(shot) > 100)
 
     # The slider's mirror, as a screen reader in focus mode moves it.
-    page.evaluate("document.getElementById('control-0').focus()")
+    page.evaluate("document.getElementById('control-HScroll1').focus()")
     values = []
     for key in ("Right", "PageDown", "PageUp", "Left"):
         press(page, key, settle=0.3)

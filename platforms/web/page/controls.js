@@ -18,10 +18,6 @@ window.driftdotsControls = (function () {
     let mirrors = [];     // by the program's index
     let focused = -1;
 
-    function id(index) {
-        return "control-" + index;
-    }
-
     function make(control) {
         let element;
         switch (control.role) {
@@ -60,7 +56,8 @@ window.driftdotsControls = (function () {
         default:
             element = document.createElement("span");
         }
-        element.id = id(control.index);
+        // Named as the window names the control: "control-cmdAdd".
+        element.id = "control-" + control.control;
         // Reached through the window's own Tab order, not the page's.
         if (control.focusable) {
             element.tabIndex = -1;
@@ -123,7 +120,7 @@ window.driftdotsControls = (function () {
         focus(index) {
             focused = index;
             if (canvas && mirrors[index]) {
-                canvas.setAttribute("aria-activedescendant", id(index));
+                canvas.setAttribute("aria-activedescendant", mirrors[index].id);
             }
         },
         // The window's tab stops, first and last, by the program's index.

@@ -13,7 +13,6 @@
     const message = document.getElementById("message");
     const progress = document.getElementById("progress");
     const detail = document.getElementById("detail");
-    const said = document.getElementById("said");
     const program = screen.dataset.program;
     const build = screen.dataset.build;
     // This build's files, kept by the service worker (sw.js) under its name.
@@ -30,11 +29,10 @@
     let received = 0;
 
     // Said to a screen reader when loading starts, and when it ends or fails,
-    // not at every percent.
+    // not at every percent: in the live region the window's presses are
+    // said in (controls.js).
     function tell(sentence) {
-        const line = document.createElement("p");
-        line.textContent = sentence;
-        said.replaceChildren(line);
+        driftdotsControls.announce(sentence);
     }
 
     function fail(what, hint) {
