@@ -29,14 +29,10 @@ class Layout:
     def __getitem__(self, name):
         return self.boxes[name]
 
-    def tabs_to(self, name):
-        """How many Tabs take the focus from the first control to this one."""
-        order = [box.name for box in self.boxes.values() if box.takes_focus]
-        return order.index(name)
-
     @property
-    def tab_stops(self):
-        return sum(box.takes_focus for box in self.boxes.values())
+    def tab_order(self):
+        """The names of the controls Tab reaches, in the order it reaches them."""
+        return [box.name for box in self.boxes.values() if box.takes_focus]
 
 
 def load(path):

@@ -6,7 +6,6 @@
 #   layout_size             the client area, as WIDTHxHEIGHT
 #   layout_box NAME         LEFT TOP WIDTH HEIGHT of the control
 #   layout_centre NAME      X Y of the control's centre
-#   layout_tabs_to NAME     how many Tabs take the focus there from the first control
 
 layout_load() {
     layout_file=$1
@@ -29,9 +28,4 @@ layout_centre() {
     local left top width height
     read -r left top width height < <(layout_box "$1") || return 1
     echo "$((left + width / 2)) $((top + height / 2))"
-}
-
-layout_tabs_to() {
-    awk -v name="$1" '$1 == "control" && $7 == "tab" { if ($2 == name) { print n; found = 1; exit } n++ }
-        END { if (!found) exit 1 }' "$layout_file"
 }

@@ -15,7 +15,6 @@ the last one to the page and back with Shift+Tab.
 """
 
 import os
-import re
 import subprocess
 import sys
 import time
@@ -29,7 +28,7 @@ from devtools import CHROMIUM, StaticServer  # noqa: E402
 from orca_test import Maybe  # noqa: E402
 
 page_dir, layout_path = sys.argv[1:3]
-order = [box.name for box in window_layout.load(layout_path).boxes.values() if box.takes_focus]
+layout = window_layout.load(layout_path)
 START = 60.0
 # Orca reads a page through once it has loaded.
 READ_THROUGH_QUIET = 3.0
@@ -41,39 +40,18 @@ def echo(key):
     return Maybe(key)
 
 
-class Window:
+class Window(orca_test.Window):
     """The window as the keys have left it, and what Orca says of each
-    control the focus reaches: the desktop's words, with the browser's
-    names for the roles."""
+    control the focus reaches: the desktop's words, with chromium's names
+    for the roles."""
 
-    def __init__(self):
-        self.focus = order[0]
-        self.interval = 250
-        self.count = None
-        self.moving = False
-        self.tails = False
-
-    def canvas(self):
-        if self.count is None:
-            return re.compile(r"[234] dots, stopped")
-        return (f"{orca_test.dots(self.count)}, {'moving' if self.moving else 'stopped'}"
-                + (", tails on" if self.tails else ""))
-
-    def spoken(self, name):
-        return {
-            "HScroll1": [f"Tick interval in milliseconds horizontal slider {self.interval}",
-                         "Fast at 50, slow at 1000"],
-            "Picture1": ["Dots animation image", self.canvas()],
-            "cmdStartStop": ["Start/Stop push button",
-                             "Stop the animation" if self.moving else "Start the animation"],
-            "cmdAdd": ["Add a dot push button"],
-            "cmdRemove": ["Remove a dot push button"],
-            "Check1": [f"Tails check box {'checked' if self.tails else 'not checked'}"],
-        }[name]
+    slider_role = "horizontal slider"
+    canvas_name = "Dots animation image"
 
     def tab_to(self, listener, name):
         """Tab or Shift+Tab, whichever is shorter, until name has the focus,
         hearing each control reached."""
+        order = self.order
         forwards = order.index(name) >= order.index(self.focus)
         while self.focus != name:
             self.focus = order[order.index(self.focus) + (1 if forwards else -1)]
@@ -81,8 +59,7 @@ class Window:
                                   [echo("tab" if forwards else "left shift")]
                                   + self.spoken(self.focus)
                                   + ([Maybe("Focus mode")] if self.focus == order[0] else []))
-            if self.focus == "Picture1" and self.count is None:
-                self.count = int(said[-1].split()[0])
+            self.heard(self.focus, said)
         return said
 
 
@@ -129,7 +106,7 @@ def work_the_page(listener, start):
         ]
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")
-        browser = start("chromium", command)
+        start("chromium", command)
         # The only browser on this private desktop; a busy machine gave a
         # search by its process no window once.
         orca_test.wait_for("chromium's window", lambda: window_named("driftdots"), START,
@@ -138,7 +115,7 @@ def work_the_page(listener, start):
         subprocess.run(["xdotool", "windowactivate", found], capture_output=True)
         hear_the_load(listener)
 
-        window = Window()
+        window = Window(layout)
         window.tab_to(listener, "Picture1")
         window.tab_to(listener, "cmdStartStop")
         window.moving = True
@@ -167,7 +144,7 @@ def work_the_page(listener, start):
         # Past the last control to the page, and back.
         listener.press("Tab", [echo("tab"), "the Debian package link"])
         listener.press("shift+Tab", [echo("left shift")] + window.spoken("Check1"))
-        if "Focus mode" not in window.tab_to(listener, order[0]):
+        if "Focus mode" not in window.tab_to(listener, window.order[0]):
             # Orca enters focus mode on the slider by itself, but on a busy
             # machine it once stayed in browse mode, where the arrows walk the
             # page instead: a user then switches, as here, with Orca+A.

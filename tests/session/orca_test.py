@@ -176,8 +176,12 @@ class Window:
     """The window as the test has left it, and what Orca must say of each
     control that Tab reaches, by the control's name in the layout."""
 
+    # What Orca calls the slider's role, and how it names the canvas.
+    slider_role = "scroll bar"
+    canvas_name = "Dots animation"
+
     def __init__(self, layout):
-        self.order = [box.name for box in layout.boxes.values() if box.takes_focus]
+        self.order = layout.tab_order
         self.focus = self.order[0]  # the first in the chain has it as the window opens
         self.interval = 250
         self.count = None  # the dots it starts with, drawn at start-up, until heard
@@ -192,10 +196,11 @@ class Window:
 
     def spoken(self, name):
         sentences = {
-            "HScroll1": [f"Tick interval in milliseconds scroll bar {self.interval}",
+            "HScroll1": [f"Tick interval in milliseconds {self.slider_role} {self.interval}",
                          "Fast at 50, slow at 1000"],
-            "Picture1": ["Dots animation", self.canvas()],
-            "cmdStartStop": ["Start/Stop push button", "Start the animation"],
+            "Picture1": [self.canvas_name, self.canvas()],
+            "cmdStartStop": ["Start/Stop push button",
+                             "Stop the animation" if self.moving else "Start the animation"],
             "cmdAdd": ["Add a dot push button"],
             "cmdRemove": ["Remove a dot push button"],
             "Check1": [f"Tails check box {'checked' if self.tails else 'not checked'}"],
