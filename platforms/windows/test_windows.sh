@@ -109,7 +109,6 @@ new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
-windows_path() { echo "Z:${1//\//\\}"; }
 # press WINDOW KEY: types a key into the window once it is active. With
 # xdotool's --window, a key that closes the window it is sent to stays held
 # down in the X server, and every window after it sees it held: the
@@ -215,6 +214,14 @@ check "the message box closes and the program exits 0" wait "$box_starter"
 
 # wait_window PID: waits for the program's window; prints its id
 wait_window() { x_session_wait_window Form1 60 "$1"; }
+# ends PID: the process ends within 10 s
+ends() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
 click() {  # click CONTROL: at the centre of its box in the layout
     local x y
     read -r x y < <(layout_centre "$1")
@@ -299,12 +306,7 @@ run_program() {
     import -window "$window" -frame "$shots/$name-running-tails.png"
 
     wmctrl -i -c "$window"
-    local ended=no
-    for _ in $(seq 100); do
-        kill -0 $app 2>/dev/null || { ended=yes; break; }
-        sleep 0.1
-    done
-    check "$name: closing the window ends the program" [ $ended = yes ]
+    check "$name: closing the window ends the program" ends $app
     check "$name: the program exits 0" wait $app
 }
 
@@ -479,14 +481,6 @@ turn_page() {
             turned=$((turned + 1))
             return 0
         fi
-    done
-    return 1
-}
-# ends PID: the process ends within 10 s
-ends() {
-    for _ in $(seq 100); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
     done
     return 1
 }
