@@ -147,8 +147,13 @@ def rect(page, selector):
     return js(page, "document.querySelector(%s).getBoundingClientRect()" % json.dumps(selector))
 
 
+# The last sentence the page said: each is a line of the live region of its
+# own, which goes after a while.
+LAST_SAID = "(document.getElementById('said').lastElementChild || {}).textContent"
+
+
 def said(page):
-    return page.evaluate("document.getElementById('said').textContent")
+    return page.evaluate(LAST_SAID + " || ''")
 
 
 def mirror(page, name):
@@ -607,11 +612,12 @@ def keyboard_run(page, url):
 RECORD_SAID = """
 window.saidLines = [];
 new MutationObserver((changes) => {
-    const region = document.getElementById("said");
-    if (region && changes.some((c) => region.contains(c.target))) {
-        window.saidLines.push(region.textContent);
+    for (const change of changes) {
+        if (change.target.id === "said") {
+            window.saidLines.push(...[...change.addedNodes].map((line) => line.textContent));
+        }
     }
-}).observe(document, { subtree: true, childList: true, characterData: true });
+}).observe(document, { subtree: true, childList: true });
 """
 
 
@@ -638,8 +644,7 @@ def ax_mirrors(page):
 
 
 def wait_said(page, sentence, timeout=3):
-    return page.wait_for("document.getElementById('said').textContent === %s"
-                         % json.dumps(sentence), timeout)
+    return page.wait_for("%s === %s" % (LAST_SAID, json.dumps(sentence)), timeout)
 
 
 def screen_reader_run(page, url):
@@ -689,9 +694,10 @@ def screen_reader_run(page, url):
     one = wait_said(page, "1 dot")
     window.click(REMOVE)
     still = wait_said(page, "Still 1 dot")
+    lines = js(page, "window.saidLines.length")
     window.click(REMOVE)
-    still_again = page.evaluate("document.getElementById('said').children.length") == 1 and \
-        wait_said(page, "Still 1 dot")
+    still_again = page.wait_for("window.saidLines.length === %d" % (lines + 1), 3) and \
+        js(page, "window.saidLines.at(-1)") == "Still 1 dot"
     check('screen reader: each press on the window is said in the live region: "Moving", '
           '"%d dots", "Stopped", "1 dot", "Still 1 dot", and that again (now "%s")'
           % (count + 1, said(page)),
@@ -739,6 +745,9 @@ def screen_reader_run(page, url):
     check("screen reader: on the slider's mirror, Right, Page Down, Page Up and Left step 10 "
           "and 50 ms in the window (%s)" % values, values == ["260", "310", "260", "250"]
           and at is not None)
+    gone = page.wait_for("document.getElementById('said').children.length === 0", 8)
+    check("screen reader: what the page said is gone from it a few seconds later, so that a "
+          "reading of the page does not meet it", gone)
     note_console(page, "screen reader")
 
 

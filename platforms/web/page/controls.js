@@ -17,6 +17,7 @@ window.driftdotsControls = (function () {
     let canvas = null;
     let mirrors = [];     // by the program's index
     let focused = -1;
+    const SAID_FOR_MS = 5000;
 
     function make(control) {
         let element;
@@ -131,11 +132,16 @@ window.driftdotsControls = (function () {
             return focused;
         },
         announce(sentence) {
-            // A new node each time, so that a sentence said twice in a row
-            // is said again.
+            // A new line each time, so that a sentence said twice in a row
+            // is said again. It stays a while, as a screen reader may read
+            // it only after the next has come (Orca in Firefox, at a first
+            // visit, missed "Loading" replaced by "has loaded" a fraction of
+            // a second later), and then goes, so that reading the page does
+            // not meet old news.
             const line = document.createElement("p");
             line.textContent = sentence;
-            said.replaceChildren(line);
+            said.appendChild(line);
+            setTimeout(() => line.remove(), SAID_FOR_MS);
         },
     };
 })();
