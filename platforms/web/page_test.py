@@ -16,10 +16,13 @@ static file server, driven through the DevTools protocol.
   5. the same by keyboard, the slider's interval seen in how often the dots
      move; and Tab past the window's last control goes on to the page,
      Shift+Tab comes back to it, and the same backwards from its first;
-  6. for a screen reader: the accessibility tree names every control as on
-     the desktop, in the window's order, with the slider's value and steps
-     and Tails' state; each press is said in the live region in the window's
-     words; a press on a mirror presses the control; the loading is said
+  6. for a screen reader: the canvas a group named Form1, called a window;
+     the accessibility tree names every control as on the desktop, in the
+     window's order, with the slider's value and steps and Tails' state, each
+     mirror a line of its own over the window; each press is said in the live
+     region in the window's words, and goes from it a while after; a press
+     on a mirror presses the control; a mirror given the focus hands it to
+     its control, and Tab goes on in the window's order; the loading is said
      when it starts and when it ends, not at every percent;
   7. phones 360 to 414 CSS px wide in portrait: the whole window with no
      sideways scrolling, drawn sharp; taps press every control, a tap on the
@@ -659,9 +662,13 @@ def screen_reader_run(page, url):
     canvas = page.send("Accessibility.getPartialAXTree", nodeId=page.send(
         "DOM.querySelector", nodeId=page.send("DOM.getDocument", depth=0)["root"]["nodeId"],
         selector="#screen canvas")["nodeId"], fetchRelatives=False)["nodes"][0]
-    check("screen reader: the canvas is the window, an application named Form1 (%s, %s)"
-          % (canvas["role"]["value"], canvas.get("name", {}).get("value")),
-          canvas["role"]["value"] == "application" and canvas["name"]["value"] == "Form1")
+    described = [p["value"].get("value") for p in canvas.get("properties", [])
+                 if p["name"] == "roledescription"]
+    check("screen reader: the canvas is the window, a group named Form1 and described as a "
+          "window (%s, %s, %s)" % (canvas["role"]["value"], canvas.get("name", {}).get("value"),
+                                   described),
+          canvas["role"]["value"] == "group" and canvas["name"]["value"] == "Form1"
+          and described == ["window"])
     nodes = ax_mirrors(page)
     dots = nodes[1][2].split()[0] if len(nodes) > 1 and nodes[1][2] else "?"
     expected = [
@@ -677,9 +684,20 @@ def screen_reader_run(page, url):
     check("screen reader: every control named as on the desktop, in the window's order",
           nodes == expected and dots.isdigit(), "got %s" % nodes)
     steps = js(page, "(() => { const e = document.getElementById('control-HScroll1'); "
-               "return [e.min, e.max, e.step, e.dataset.pageStep]; })()")
-    check("screen reader: the slider goes from 50 to 1000 ms in steps of 10, pages of 50 (%s)"
-          % steps, steps == ["50", "1000", "10", "50"])
+               "return [e.min, e.max, e.step]; })()")
+    check("screen reader: the slider goes from 50 to 1000 ms in steps of 10 (%s)" % steps,
+          steps == ["50", "1000", "10"])
+    # Each a line of its own for a line-by-line reading, which puts what
+    # shares a line on the screen together, and may skip what has no size.
+    box = rect(page, "#screen")
+    rows = js(page, "[...document.querySelectorAll('#controls > *')].map((e) => "
+              "e.getBoundingClientRect())")
+    check("screen reader: the mirrors lie over the window, one line each, in the window's "
+          "order (%s)" % ["%d+%d" % (r["y"] - box["y"], r["height"]) for r in rows],
+          len(rows) == len(expected) and all(
+              r["height"] >= 8 and r["width"] > 0 and r["x"] >= box["x"] and
+              r["y"] >= box["y"] and r["bottom"] <= box["bottom"] + 0.5 for r in rows)
+          and all(below["y"] >= above["bottom"] for above, below in zip(rows, rows[1:])))
 
     window = Window(page)
     count = int(dots)
@@ -735,7 +753,25 @@ def screen_reader_run(page, url):
     check("screen reader: Tails pressed through its mirror shows in the window",
           ink(shot) > 100)
 
-    # The slider's mirror, as a screen reader in focus mode moves it.
+    # A mirror that a screen reader's browse mode gives the focus hands it to
+    # its control in the window, and Tab and Shift+Tab go on from there in
+    # the window's order, and out at its end.
+    handed = []
+    for name, shift, then in (("cmdAdd", False, ["CANVAS", "cmdRemove"]),
+                              ("cmdStartStop", True, ["CANVAS", "Picture1"]),
+                              ("Check1", False, ["A", "Check1"])):
+        page.evaluate("document.getElementById(%s).focus()" % json.dumps("control-" + name))
+        page.pump(0.2)
+        got = [page.evaluate("document.activeElement.tagName"), focused_control(page)]
+        press(page, "Tab", shift=shift)
+        after = [page.evaluate("document.activeElement.tagName"), focused_control(page)]
+        handed.append((got == ["CANVAS", name] and after == then, name, got, after))
+    check("screen reader: a mirror given the focus hands it to its control, and Tab and "
+          "Shift+Tab go on in the window's order and out at its end (%s)"
+          % [h[1:] for h in handed], all(h[0] for h in handed))
+
+    # The slider's mirror, as a screen reader in browse mode focuses it and
+    # then moves it in focus mode.
     page.evaluate("document.getElementById('control-HScroll1').focus()")
     values = []
     for key in ("Right", "PageDown", "PageUp", "Left"):
