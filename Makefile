@@ -218,14 +218,17 @@ run-web: web
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
 # The model's suite under node; the page in headless chromium; in firefox-esr
-# on a private X desktop; and heard through Orca in chromium on one.
+# on a private X desktop; and heard through Orca in chromium, then in
+# firefox-esr, each on one of its own.
 test-web: web
 	$(CTEST) --preset wasm
 	/usr/bin/python3 platforms/web/page_test.py build/web build/driftdots-*-web.zip \
 		build/wasm/test-web build/wasm/window-layout.txt build/wasm/page-newer
 	tests/x_session.sh --screen 1024x768x24 -- /usr/bin/python3 platforms/web/firefox_test.py \
 		build/web build/wasm/window-layout.txt build/wasm/test-web
-	tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
+	tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py chromium \
+		build/web build/wasm/window-layout.txt
+	tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py firefox \
 		build/web build/wasm/window-layout.txt
 
 # Bytes on the wire and the time to the first frame, in headless chromium.

@@ -15,7 +15,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from PIL import Image
@@ -25,28 +24,15 @@ sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 import window_layout  # noqa: E402
 from checks import Checks  # noqa: E402
 from devtools import StaticServer  # noqa: E402
+from firefox_profile import ENVIRONMENT, FIREFOX, command, new_profile  # noqa: E402
 from window_picture import Form1Picture  # noqa: E402
 
 page_dir, layout_path, shots = sys.argv[1:4]
 os.makedirs(shots, exist_ok=True)
 layout = window_layout.load(layout_path)
 form = Form1Picture(layout)
-FIREFOX = "/usr/bin/firefox-esr"
 # The outline the page draws round the window's box.
 OUTLINE = (0x9a, 0x9a, 0x9a)
-
-# A profile that asks nothing and fetches nothing at its first start.
-PREFERENCES = """\
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.disabledForTesting", true);
-user_pref("browser.tabs.warnOnClose", false);
-user_pref("browser.sessionstore.resume_from_crash", false);
-user_pref("extensions.autoDisableScopes", 15);
-"""
 
 check = Checks("test-web firefox")
 
@@ -95,15 +81,12 @@ def main():
     for tool in (FIREFOX, "xdotool", "import"):
         if shutil.which(tool) is None:
             sys.exit("firefox_test: %s is missing (scripts/install-deps web)" % tool)
-    profile = tempfile.mkdtemp(prefix="driftdots-firefox-")
-    with open(os.path.join(profile, "user.js"), "w") as prefs:
-        prefs.write(PREFERENCES)
+    profile = new_profile()
     log = open(os.path.join(profile, "firefox.log"), "w")
     with StaticServer(page_dir) as server:
-        browser = subprocess.Popen([FIREFOX, "-profile", profile, "-no-remote", "-new-instance",
-                                    "--kiosk", server.url + "index.html"],
+        browser = subprocess.Popen(command(profile, server.url + "index.html", "--kiosk"),
                                    stdout=log, stderr=subprocess.STDOUT,
-                                   env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
+                                   env=dict(os.environ, **ENVIRONMENT))
         try:
             corner, problems = None, ["no window seen"]
             deadline = time.monotonic() + 90
