@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "testing/expected_ratio.h"
 #include "testing/form1_controls.h"
 #include "testing/scripted_draws.h"
 #include "testing/scroll_bar_part.h"
@@ -14,7 +15,9 @@ using driftdots::Generator;
 using driftdots::ProcessGenerator;
 using driftdots::testing::Button;
 using driftdots::testing::Control;
+using driftdots::testing::Controls;
 using driftdots::testing::kNoRedraw;
+using driftdots::testing::LaidOut;
 using driftdots::testing::ScriptedDraws;
 using driftdots::testing::UniformFor;
 
@@ -39,7 +42,12 @@ struct TwoDotWindow {
         draws.SetFallback(kNoRedraw);
         form = std::make_unique<Form1>();
     }
-    QRgb Pixel(int x, int y) const { return form->Picture1->Picture().pixel(x, y); }
+    // The picture's pixel at a point given in logical pixels, at any ratio.
+    QRgb Pixel(int x, int y) const {
+        const QImage picture = form->Picture1->Picture();
+        const qreal ratio = picture.devicePixelRatio();
+        return picture.pixel(qRound(x * ratio), qRound(y * ratio));
+    }
     void Tick() { QVERIFY(QMetaObject::invokeMethod(form.get(), "TimerTicked")); }
 
     ScriptedDraws draws;
@@ -62,6 +70,12 @@ bool IsBlank(const Form1& form) {
     return true;
 }
 
+// The canvas's drawable area, 413 by 221 logical pixels, in device pixels.
+QSize DrawablePixels(const Form1& form) {
+    const qreal ratio = form.devicePixelRatioF();
+    return {qRound(413 * ratio), qRound(221 * ratio)};
+}
+
 QPoint SubControlCentre(QScrollBar* bar, QStyle::SubControl part) {
     return driftdots::testing::ScrollBarPart(bar, part).center();
 }
@@ -72,29 +86,37 @@ class Form1Test : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { driftdots::testing::VerifyExpectedRatio(); }
+
     void init() { ProcessGenerator() = Generator(4242); }
 
+    // Every control of the layout, each as designed: a control added to the
+    // layout has no row here until its design is stated, and fails.
     void laysOutEachControlAsDesigned_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("bold");
-        QTest::newRow("HScroll1") << "HScroll1" << QRect(0, 0, 233, 17) << "" << false;
-        QTest::newRow("Picture1") << "Picture1" << QRect(8, 40, 417, 225) << "" << false;
-        QTest::newRow("Label1(0)") << "Label1(0)" << QRect(0, 16, 25, 13) << "Fast" << true;
-        QTest::newRow("Label1(1)") << "Label1(1)" << QRect(205, 16, 28, 13) << "Slow" << true;
-        QTest::newRow("cmdStartStop")
-            << "cmdStartStop" << QRect(240, 0, 65, 25) << "Start/Stop" << false;
-        QTest::newRow("cmdAdd") << "cmdAdd" << QRect(304, 8, 25, 17) << "+" << true;
-        QTest::newRow("cmdRemove") << "cmdRemove" << QRect(336, 8, 25, 17) << "-" << true;
-        QTest::newRow("Check1") << "Check1" << QRect(368, 8, 65, 17) << "Tails" << false;
+        for (const QString& control : LaidOut(Controls::All)) {
+            QTest::newRow(qPrintable(control)) << control;
+        }
     }
 
     void laysOutEachControlAsDesigned() {
         QFETCH(QString, control);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, caption);
-        QFETCH(bool, bold);
+        struct Designed {
+            QRect geometry;
+            QString caption;
+            bool bold;
+        };
+        const std::map<QString, Designed> designed{
+            {"HScroll1", {QRect(0, 0, 233, 17), "", false}},
+            {"Picture1", {QRect(8, 40, 417, 225), "", false}},
+            {"Label1(0)", {QRect(0, 16, 25, 13), "Fast", true}},
+            {"Label1(1)", {QRect(205, 16, 28, 13), "Slow", true}},
+            {"cmdStartStop", {QRect(240, 0, 65, 25), "Start/Stop", false}},
+            {"cmdAdd", {QRect(304, 8, 25, 17), "+", true}},
+            {"cmdRemove", {QRect(336, 8, 25, 17), "-", true}},
+            {"Check1", {QRect(368, 8, 65, 17), "Tails", false}}};
+        QVERIFY2(designed.count(control) != 0, qPrintable("no design stated for " + control));
+        const auto& [geometry, caption, bold] = designed.at(control);
         Form1 form;
         const std::map<QString, QWidget*> controls{
             {"HScroll1", form.HScroll1},         {"Picture1", form.Picture1},
@@ -143,7 +165,7 @@ class Form1Test : public QObject {
 
         QCOMPARE(form.Host().CanvasWidth(), 413.0f);
         QCOMPARE(form.Host().CanvasHeight(), 221.0f);
-        QCOMPARE(form.Picture1->Picture().size(), QSize(413, 221));
+        QCOMPARE(form.Picture1->Picture().size(), DrawablePixels(form));
         QVERIFY(IsBlank(form));
     }
 
@@ -162,7 +184,7 @@ class Form1Test : public QObject {
         form.resize(900, 700);
         QCoreApplication::processEvents();
         QCOMPARE(form.Picture1->geometry(), before);
-        QCOMPARE(form.Picture1->Picture().size(), QSize(413, 221));
+        QCOMPARE(form.Picture1->Picture().size(), DrawablePixels(form));
         form.resize(200, 100);
         QCoreApplication::processEvents();
         QCOMPARE(form.cmdRemove->geometry(), QRect(336, 8, 25, 17));
