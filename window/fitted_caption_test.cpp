@@ -42,6 +42,14 @@ QString Named(const QFont& font) {
     return QStringLiteral("%1 %2 pt").arg(info.family()).arg(info.pointSizeF());
 }
 
+// set as asked for in the families of used: the size the fitting starts
+// from in the family it drew in.
+QFont Asked(const QFont& set, const QFont& used) {
+    QFont asked = set;
+    asked.setFamilies(used.families());
+    return asked;
+}
+
 // What fitted captions must be, each alone or a few sharing a font: in
 // their font's family, where that face scales; drawn whole, where
 // CaptionArea allows, as a plain Qt control draws them in that font; and in
@@ -73,7 +81,9 @@ void CheckCaptions(Form1& form, const std::vector<QWidget*>& sharing) {
     }
     if (allFit) {
         QCOMPARE(used, set);
-    } else {
+    } else if (QFontInfo(used).pointSizeF() < QFontInfo(Asked(set, used)).pointSizeF()) {
+        // Made smaller than the size asked for, not merely drawn in a later
+        // family of the font's, at that size.
         QFont larger = used;
         larger.setPointSizeF(used.pointSizeF() + driftdots::kCaptionFitStep);
         bool largerFits = true;
