@@ -250,8 +250,12 @@ class FittedCaptionTest : public QObject {
             }
             // The application's font reaches its widgets through the event loop.
             QCoreApplication::processEvents();
-            CheckCaptions(form, {form.cmdStartStop});
-            CheckCaptions(form, {form.Check1});
+            // Each caption in the desktop's font, as the layout lists them.
+            for (QWidget* control : Captioned(form)) {
+                if (!control->testAttribute(Qt::WA_SetFont)) {
+                    CheckCaptions(form, {control});
+                }
+            }
             QCOMPARE(QFontInfo(form.cmdStartStop->font()).pointSize(), points);
         }
         QCOMPARE(form.cmdStartStop->CaptionFont(), form.cmdStartStop->font());

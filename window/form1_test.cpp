@@ -70,6 +70,18 @@ bool IsBlank(const Form1& form) {
     return true;
 }
 
+// The captions of the push buttons Tab reaches, in the layout's order.
+QStringList PushButtonCaptions() {
+    Form1 form;
+    QStringList captions;
+    for (QWidget* control : LaidOut(form, Controls::TabStops)) {
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            captions << button->text();
+        }
+    }
+    return captions;
+}
+
 // The canvas's drawable area, 413 by 221 logical pixels, in device pixels.
 QSize DrawablePixels(const Form1& form) {
     const qreal ratio = form.devicePixelRatioF();
@@ -328,14 +340,19 @@ class Form1Test : public QObject {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("held");  // the key repeats before it is released
-        for (const char* button : {"Start/Stop", "+", "-"}) {
-            QTest::addRow("Return on %s", button) << button << int(Qt::Key_Return) << false;
-            QTest::addRow("keypad Enter on %s", button) << button << int(Qt::Key_Enter) << false;
-            QTest::addRow("Space on %s", button) << button << int(Qt::Key_Space) << false;
-            QTest::addRow("Return held on %s", button) << button << int(Qt::Key_Return) << true;
-            QTest::addRow("keypad Enter held on %s", button)
-                << button << int(Qt::Key_Enter) << true;
-            QTest::addRow("Space held on %s", button) << button << int(Qt::Key_Space) << true;
+        // Each push button Tab reaches, as the layout lists them.
+        for (const QString& caption : PushButtonCaptions()) {
+            const QByteArray button = caption.toUtf8();
+            QTest::addRow("Return on %s", button.data()) << caption << int(Qt::Key_Return) << false;
+            QTest::addRow("keypad Enter on %s", button.data())
+                << caption << int(Qt::Key_Enter) << false;
+            QTest::addRow("Space on %s", button.data()) << caption << int(Qt::Key_Space) << false;
+            QTest::addRow("Return held on %s", button.data())
+                << caption << int(Qt::Key_Return) << true;
+            QTest::addRow("keypad Enter held on %s", button.data())
+                << caption << int(Qt::Key_Enter) << true;
+            QTest::addRow("Space held on %s", button.data())
+                << caption << int(Qt::Key_Space) << true;
         }
     }
 
@@ -368,6 +385,7 @@ class Form1Test : public QObject {
         const std::map<QString, QString> answers{{"Start/Stop", "Moving"},
                                                  {"+", QStringLiteral("%1 dots").arg(dots + 1)},
                                                  {"-", QStringLiteral("%1 dots").arg(dots - 1)}};
+        QVERIFY2(answers.count(button) != 0, qPrintable("no answer stated for " + button));
         QCOMPARE(form.Announcements->Notice()->accessibleName(), answers.at(button));
         QCOMPARE(form.Timer1->isActive(), button == "Start/Stop");
         QCOMPARE(form.State().Dots.DotCount(),
@@ -377,9 +395,14 @@ class Form1Test : public QObject {
     void returnAndEnterLeaveTheOtherControlsAlone_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
-        for (const char* control : {"HScroll1", "Picture1", "Check1"}) {
-            QTest::addRow("Return on %s", control) << control << int(Qt::Key_Return);
-            QTest::addRow("keypad Enter on %s", control) << control << int(Qt::Key_Enter);
+        // Each control Tab reaches that is no push button.
+        Form1 form;
+        for (const QString& control : LaidOut(Controls::TabStops)) {
+            if (qobject_cast<QPushButton*>(Control(form, control)) == nullptr) {
+                const QByteArray name = control.toUtf8();
+                QTest::addRow("Return on %s", name.data()) << control << int(Qt::Key_Return);
+                QTest::addRow("keypad Enter on %s", name.data()) << control << int(Qt::Key_Enter);
+            }
         }
     }
 
