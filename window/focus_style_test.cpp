@@ -15,6 +15,7 @@
 #include "testing/expected_ratio.h"
 #include "testing/form1_controls.h"
 
+using driftdots::Canvas;
 using driftdots::Contrast;
 using driftdots::DevicePixels;
 using driftdots::Form1;
@@ -69,22 +70,44 @@ const std::map<QString, std::function<QPalette()>>& Palettes() {
     return palettes;
 }
 
-// The window rendered with no control focused, and with control focused, in
-// its device pixels.
+// The window rendered with no control focused and with control focused, in
+// its device pixels. The canvas's frame is no part of what the focus may
+// change: at 150 % and 175 % Qt 6.8 draws the pixels its lines half cover
+// one way or the other from one paint to the next, focused or not.
 struct Renderings {
     QImage unfocused;
     QImage focused;
-    bool Differs(const QPoint& at) const { return unfocused.pixel(at) != focused.pixel(at); }
+    QRegion unsteady;
+    bool Differs(const QPoint& at) const {
+        return unfocused.pixel(at) != focused.pixel(at) && !unsteady.contains(at);
+    }
     bool Marks(const QPoint& at) const {
-        return Contrast(unfocused.pixel(at), focused.pixel(at)) >= kFocusContrast;
+        return Differs(at) && Contrast(unfocused.pixel(at), focused.pixel(at)) >= kFocusContrast;
+    }
+    int ChangedIn(const QRect& area) const {
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                changed += Differs({x, y}) ? 1 : 0;
+            }
+        }
+        return changed;
     }
 };
 
-Renderings RenderAroundFocus(Form1& form, QWidget* control) {
+void ClearFocus() {
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
+}
+
+Renderings RenderAroundFocus(Form1& form, QWidget* control) {
+    ClearFocus();
     Renderings renderings;
+    const Canvas& canvas = *form.Picture1;
+    // The frame, and the pixels its inner edge may half cover.
+    const QRect inside = DevicePixels(canvas.contentsRect(), driftdots::ToWindowPixels(canvas));
+    renderings.unsteady = QRegion(DevicePixels(canvas)).subtracted(inside.adjusted(1, 1, -1, -1));
     renderings.unfocused = form.grab().toImage();
     // Set as at start-up, not by a key: the focus shows however it came.
     control->setFocus();
@@ -267,23 +290,16 @@ class FocusStyleTest : public QObject {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        if (QWidget* focus = QApplication::focusWidget()) {
-            focus->clearFocus();
-        }
+        ClearFocus();
         const std::vector<QWidget*> captioned = Captioned(form);
         const auto inks = CaptionInk(form, captioned);
-        const QImage unfocused = form.grab().toImage();
-        Control(form, control)->setFocus();
-        const QImage focused = form.grab().toImage();
+        const Renderings renderings = RenderAroundFocus(form, Control(form, control));
         for (std::size_t i = 0; i < captioned.size(); ++i) {
             QVERIFY2(!inks[i].Empty(), qPrintable(CaptionOf(captioned[i]) + " shows no ink"));
             int covered = 0;
             for (const auto& [at, coverage] : inks[i].coverage) {
                 const QPoint pixel(at.second, at.first);
-                covered += coverage >= driftdots::kInkCoverage &&
-                                   focused.pixel(pixel) != unfocused.pixel(pixel)
-                               ? 1
-                               : 0;
+                covered += coverage >= driftdots::kInkCoverage && renderings.Differs(pixel) ? 1 : 0;
             }
             QVERIFY2(covered == 0, qPrintable(QStringLiteral("the ring covers %1 pixels of %2")
                                                   .arg(covered)
@@ -340,8 +356,7 @@ class FocusStyleTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&form));
         const Renderings renderings = RenderAroundFocus(form, form.Check1);
         QVERIFY(form.Check1->hasFocus());
-        const QRect box = DevicePixels(*form.Check1);
-        QCOMPARE(renderings.focused.copy(box), renderings.unfocused.copy(box));
+        QCOMPARE(renderings.ChangedIn(DevicePixels(*form.Check1)), 0);
     }
 
     // The canvas's ring lies around its frame: were it drawn inside, it
@@ -361,7 +376,7 @@ class FocusStyleTest : public QObject {
         QCOMPARE(Bytes(form.Picture1->Picture()), Bytes(picture));
         const QRect onScreen =
             driftdots::DevicePixels(drawable, driftdots::ToWindowPixels(*form.Picture1));
-        QCOMPARE(renderings.focused.copy(onScreen), renderings.unfocused.copy(onScreen));
+        QCOMPARE(renderings.ChangedIn(onScreen), 0);
         // At a ratio of 1 the picture is shown pixel for pixel.
         if (form.devicePixelRatioF() == 1) {
             QCOMPARE(renderings.focused.copy(onScreen), picture);
