@@ -204,7 +204,8 @@ test-fresh:
 # build/driftdots-<version>-web.zip holds the same folder.
 web:
 	$(DEPS) build web
-	qt="$$(scripts/build-qt web)" && $(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt"
+	qt="$$(scripts/build-qt web)" && tools="$$(platforms/web/web-tools)" && \
+		$(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt" -DDRIFTDOTS_WEB_TOOLS="$$tools"
 	$(call with-epoch,build/wasm) $(CMAKE) --build --preset wasm
 	rm -rf build/web build/wasm/driftdots-*-web.zip build/driftdots-*-web.zip
 	$(CMAKE) --install build/wasm --prefix build/web
@@ -217,20 +218,26 @@ run-web: web
 	@echo "driftdots in the browser: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
-# The model's suite under node; the page in headless chromium; in firefox-esr
-# on a private X desktop; and heard through Orca in chromium on one.
+# The model's suite under node; the page in headless chromium; the page
+# judged by Lighthouse and axe-core; in firefox-esr on a private X desktop;
+# and heard through Orca in chromium on one. Each suite runs to its end
+# whatever the others do, and those that failed are named at the end.
 test-web: web
-	$(CTEST) --preset wasm
-	/usr/bin/python3 platforms/web/page_test.py build/web build/driftdots-*-web.zip \
-		build/wasm/test-web build/wasm/window-layout.txt build/wasm/page-newer
-	tests/x_session.sh --screen 1024x768x24 -- /usr/bin/python3 platforms/web/firefox_test.py \
-		build/web build/wasm/window-layout.txt build/wasm/test-web
-	tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
-		build/web build/wasm/window-layout.txt
+	tools="$$(platforms/web/web-tools)" && platforms/web/run_suites.sh \
+		"model: $(CTEST) --preset wasm" \
+		"page: /usr/bin/python3 platforms/web/page_test.py build/web build/driftdots-*-web.zip \
+			build/wasm/test-web build/wasm/window-layout.txt build/wasm/page-newer" \
+		"audits: /usr/bin/python3 platforms/web/audit_test.py build/web $$tools \
+			build/wasm/test-web" \
+		"firefox: tests/x_session.sh --screen 1024x768x24 -- /usr/bin/python3 \
+			platforms/web/firefox_test.py build/web build/wasm/window-layout.txt build/wasm/test-web" \
+		"orca: tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
+			build/web build/wasm/window-layout.txt"
 
-# Bytes on the wire and the time to the first frame, in headless chromium.
+# Bytes on the wire, the time to the first frame, a first and a second visit
+# on Lighthouse's slow 4G, and Lighthouse's scores, in headless chromium.
 bench-web: web
-	/usr/bin/python3 bench/measure_web.py build/web
+	tools="$$(platforms/web/web-tools)" && /usr/bin/python3 bench/measure_web.py build/web "$$tools"
 
 screenshot:
 	$(DEPS) build screenshot
