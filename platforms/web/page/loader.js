@@ -306,11 +306,35 @@
         navigator.serviceWorker.register("sw.js").catch(() => {});
     }
     // The program is downloaded once the page's text has been drawn, so that
-    // on a slow line the text does not wait behind it. A page opened in a
-    // hidden tab draws no frames, and starts at once.
-    if (document.visibilityState === "hidden") {
-        start();
-    } else {
-        requestAnimationFrame(() => setTimeout(start, 0));
+    // on a slow line the text does not wait behind it: once the browser
+    // reports the first paint, where it reports paints, or after two frames.
+    // A page opened in a hidden tab draws nothing, and starts at once; a
+    // browser that reports no paint at all starts it within a second.
+    function afterFirstPaint(then) {
+        let started = false;
+        const go = () => {
+            if (!started) {
+                started = true;
+                then();
+            }
+        };
+        if (document.visibilityState === "hidden") {
+            go();
+            return;
+        }
+        const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
+        if (types.includes("paint")) {
+            new PerformanceObserver((list, observer) => {
+                if (list.getEntriesByName("first-contentful-paint").length) {
+                    observer.disconnect();
+                    go();
+                }
+            }).observe({ type: "paint", buffered: true });
+        } else {
+            requestAnimationFrame(() => requestAnimationFrame(go));
+        }
+        setTimeout(go, 1000);
     }
+
+    afterFirstPaint(start);
 })();
