@@ -218,9 +218,9 @@ class FocusStyleTest : public QObject {
         };
         const QRgb unfocused = onScreen();
         ringed->setFocus();
-        QTRY_VERIFY(onScreen() != unfocused);
+        QVERIFY(QTest::qWaitFor([&] { return onScreen() != unfocused; }));
         form.cmdStartStop->setFocus();
-        QTRY_COMPARE(onScreen(), unfocused);
+        QVERIFY(QTest::qWaitFor([&] { return onScreen() == unfocused; }));
     }
 
     // Tails' ring lies around its box: a caption fitted to the box may fill
