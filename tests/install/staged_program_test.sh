@@ -28,8 +28,8 @@ x_session_start
 QT_QPA_PLATFORM=xcb "${emulator[@]}" "$stage/usr/bin/driftdots" &
 app=$!
 
-# It shows within a second; on a machine busy with parallel builds, with its
-# fonts still to be read for the first time, it has taken over 20 s.
+# It shows within a second; on a machine busy with parallel builds it has
+# taken over 20 s.
 if ! window=$(x_session_wait_window Form1 60 $app); then
     # What there was instead, to tell a program that never started from a
     # window that never showed.
