@@ -90,12 +90,13 @@ class ProgramStartTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // Every case in a C locale, as in a container or a minimal system, and in
-    // a UTF-8 one.
+    // Every case in the C and POSIX locales, as in a container or a minimal
+    // system, and in a UTF-8 one.
     void initTestCase_data() {
         QTest::addColumn<QString>("locale");
-        QTest::newRow("C") << "C";
-        QTest::newRow("C.UTF-8") << "C.UTF-8";
+        for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+        }
     }
 
     void answersHelpAndVersionWithoutADisplay_data() {
