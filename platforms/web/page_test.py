@@ -174,6 +174,11 @@ def mirror(page, name):
               % json.dumps("control-" + name))
 
 
+def dot_count(page):
+    """How many dots the canvas's mirror says the window shows."""
+    return int(mirror(page, "Picture1")["description"].split()[0])
+
+
 def focused_control(page):
     """The designed name of the control that has the window's focus, as the
     canvas names it to assistive technology."""
@@ -816,7 +821,7 @@ def taps(page, how):
     """Taps on every control, a tap on the slider's track and a drag of its
     thumb, wherever and at whatever scale the page shows the window."""
     window = Window(page)
-    dots = int(mirror(page, "Picture1")["description"].split()[0])
+    dots = dot_count(page)
     window.tap(START_STOP)
     started_by_tap = wait_said(page, "Moving")
     window.tap(ADD)
@@ -886,7 +891,7 @@ def phones_run(page, url):
     page.screenshot().save(os.path.join(shots, "narrow-window.png"))
     problems, fit = window_fits(view, 1) if appeared else (["no window"], 0)
     window = Window(page)
-    dots = int(mirror(page, "Picture1")["description"].split()[0])
+    dots = dot_count(page)
     window.click(START_STOP)
     moving = wait_said(page, "Moving")
     window.click(ADD)
@@ -925,9 +930,9 @@ def android_run(page, url):
     check("Android: Tab moves one stop (%s to %s)" % (at_first, after_one),
           at_first == first and after_one == TAB_STOPS[1])
     window.tab_to("cmdAdd", TAB_STOPS[1])
-    dots = int(mirror(page, "Picture1")["description"].split()[0])
+    dots = dot_count(page)
     window.key("Return", settle=0.4)
-    after = int(mirror(page, "Picture1")["description"].split()[0])
+    after = dot_count(page)
     check("Android: Return on \"+\" adds one dot (%d to %d)" % (dots, after),
           after == dots + 1)
     window.tab_to("HScroll1", "cmdAdd")
