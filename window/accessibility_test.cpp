@@ -15,8 +15,8 @@
 using driftdots::Form1;
 using driftdots::testing::Button;
 using driftdots::testing::Controls;
-using driftdots::testing::kNoRedraw;
 using driftdots::testing::LaidOut;
+using driftdots::testing::kNoRedraw;
 using driftdots::testing::ScriptedDraws;
 
 namespace {
@@ -30,10 +30,8 @@ struct TwoDotWindow {
 
     // The window, each control under its designed name, and what speaks.
     std::map<QString, QWidget*> Controls() const {
-        std::map<QString, QWidget*> controls{{"Form1", form.get()},
-                                             {"Announcements", form->Announcements},
-                                             {"Notice", form->Announcements->Notice()}};
-        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        std::map<QString, QWidget*> controls{{"Form1", form.get()}};
+        for (QWidget* control : form->findChildren<QWidget*>()) {
             if (!control->objectName().isEmpty()) {
                 controls[control->objectName()] = control;
             }
@@ -91,8 +89,11 @@ class AccessibilityTest : public QObject {
     // stated.
     void describesEachControl_data() {
         QTest::addColumn<QString>("control");
-        for (const QString& control : QStringList{"Form1"} + LaidOut(Controls::All) +
-                                          QStringList{"Announcements", "Notice"}) {
+        QStringList controls = QStringList{"Form1"} + LaidOut(Controls::All);
+        if (!driftdots::kQtAnnounces) {
+            controls << "Announcements" << "Announcement";
+        }
+        for (const QString& control : controls) {
             QTest::newRow(qPrintable(control)) << control;
         }
     }
@@ -123,7 +124,7 @@ class AccessibilityTest : public QObject {
             {"Check1", {QAccessible::CheckBox, "Tails", "", ""}},
             // Orca leaves out the role of a notification only inside a status bar.
             {"Announcements", {QAccessible::StatusBar, "", "", ""}},
-            {"Notice", {QAccessible::Notification, "", "", ""}}};
+            {"Announcement", {QAccessible::Notification, "", "", ""}}};
         QVERIFY2(told.count(control) != 0, qPrintable("nothing is stated for " + control));
         const Told& expected = told.at(control);
         TwoDotWindow w;
@@ -137,8 +138,8 @@ class AccessibilityTest : public QObject {
         QCOMPARE(w.Related(widget, QAccessible::Label), QStringList());
         QCOMPARE(w.Related(widget, QAccessible::Labelled), QStringList());
         QCOMPARE(widget->toolTip(), expected.toolTip);
-        if (widget == w.form->Announcements->Notice()) {
-            QCOMPARE(iface->parent()->object(), w.form->Announcements);
+        if (control == "Announcement") {
+            QCOMPARE(iface->parent()->object(), w.Controls().at("Announcements"));
         } else if (widget != w.form.get()) {
             QCOMPARE(iface->parent()->object(), w.form.get());
         }
@@ -197,9 +198,7 @@ class AccessibilityTest : public QObject {
             w.Do(action);
         }
         QCOMPARE(Description(w.form->Picture1), description);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.form->Announcements->Notice())
-                     ->text(QAccessible::Name),
-                 announced);
+        QCOMPARE(w.form->Announcements->LastSentence(), announced);
     }
 
     void startStopDescriptionFollowsTheTimer_data() {
