@@ -15,8 +15,8 @@
 using driftdots::Form1;
 using driftdots::testing::Button;
 using driftdots::testing::Controls;
-using driftdots::testing::LaidOut;
 using driftdots::testing::kNoRedraw;
+using driftdots::testing::LaidOut;
 using driftdots::testing::ScriptedDraws;
 
 namespace {
@@ -91,7 +91,8 @@ class AccessibilityTest : public QObject {
         QTest::addColumn<QString>("control");
         QStringList controls = QStringList{"Form1"} + LaidOut(Controls::All);
         if (!driftdots::kQtAnnounces) {
-            controls << "Announcements" << "Announcement";
+            controls << "Announcements"
+                     << "Announcement";
         }
         for (const QString& control : controls) {
             QTest::newRow(qPrintable(control)) << control;
