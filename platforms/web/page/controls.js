@@ -73,12 +73,12 @@ window.driftdotsControls = (function () {
         if (!element) {
             return;
         }
-        // Firefox holds back the news of a changed name or description
-        // until the element has the focus, and then sends it after the
-        // focus, so that a screen reader says it twice (the canvas's "3
-        // dots, moving"). A mirror whose words change while another control
-        // has the focus is made anew: its words are then simply what it has
-        // when the focus comes.
+        // Firefox holds back the news of a changed description until the
+        // element has the focus, and then sends it after the focus, so that
+        // a screen reader says it twice (the canvas's "3 dots, moving"). A
+        // mirror whose words change while another control has the focus is
+        // made anew: its words are then simply what it has when the focus
+        // comes.
         if (control.index !== focused && element.isConnected &&
             words(element) !== [control.name, control.description || null].join("\n")) {
             const fresh = make(control);
