@@ -28,10 +28,8 @@ struct TwoDotWindow {
 
     // The window, each control under its designed name, and what speaks.
     std::map<QString, QWidget*> Controls() const {
-        std::map<QString, QWidget*> controls{{"Form1", form.get()},
-                                             {"Announcements", form->Announcements},
-                                             {"Notice", form->Announcements->Notice()}};
-        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        std::map<QString, QWidget*> controls{{"Form1", form.get()}};
+        for (QWidget* control : form->findChildren<QWidget*>()) {
             if (!control->objectName().isEmpty()) {
                 controls[control->objectName()] = control;
             }
@@ -117,11 +115,13 @@ class AccessibilityTest : public QObject {
                                    << "Remove a dot" << none << none << "Remove a dot";
         QTest::newRow("Check1") << "Check1" << QAccessible::CheckBox << "Tails"
                                 << "" << none << none << "";
-        // Orca leaves out the role of a notification only inside a status bar.
-        QTest::newRow("Announcements") << "Announcements" << QAccessible::StatusBar << ""
-                                       << "" << none << none << "";
-        QTest::newRow("Notice") << "Notice" << QAccessible::Notification << ""
-                                << "" << none << none << "";
+        if (!driftdots::kQtAnnounces) {
+            // Orca leaves out the role of a notification only inside a status bar.
+            QTest::newRow("Announcements") << "Announcements" << QAccessible::StatusBar << ""
+                                           << "" << none << none << "";
+            QTest::newRow("Announcement") << "Announcement" << QAccessible::Notification << ""
+                                          << "" << none << none << "";
+        }
     }
 
     void describesEachControl() {
@@ -142,8 +142,8 @@ class AccessibilityTest : public QObject {
         QCOMPARE(w.Related(widget, QAccessible::Label), labelledBy);
         QCOMPARE(w.Related(widget, QAccessible::Labelled), labelFor);
         QCOMPARE(widget->toolTip(), toolTip);
-        if (widget == w.form->Announcements->Notice()) {
-            QCOMPARE(iface->parent()->object(), w.form->Announcements);
+        if (control == "Announcement") {
+            QCOMPARE(iface->parent()->object(), w.Controls().at("Announcements"));
         } else if (widget != w.form.get()) {
             QCOMPARE(iface->parent()->object(), w.form.get());
         }
@@ -202,9 +202,7 @@ class AccessibilityTest : public QObject {
             w.Do(action);
         }
         QCOMPARE(Description(w.form->Picture1), description);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.form->Announcements->Notice())
-                     ->text(QAccessible::Name),
-                 announced);
+        QCOMPARE(w.form->Announcements->LastSentence(), announced);
     }
 
     void startStopDescriptionFollowsTheTimer_data() {

@@ -607,7 +607,7 @@ class Storm {
         // The last announcement answers the last press that changed the
         // count or the timer, and only presses change either.
         static const QRegularExpression counted(QStringLiteral("^(Still )?(\\d+) dots?$"));
-        const QString announced = form_.Announcements->Notice()->accessibleName();
+        const QString announced = form_.Announcements->LastSentence();
         const QRegularExpressionMatch count = counted.match(announced);
         const bool agrees = count.hasMatch()                        ? count.captured(2).toInt() == n
                             : announced == QLatin1String("Moving")  ? form_.Timer1->isActive()

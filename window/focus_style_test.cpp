@@ -48,13 +48,27 @@ QPalette& DesktopPalette() {
     return palette;
 }
 
+// Text on a background as Qt derives it from the background colour alone,
+// with every role set: a role left unset is filled from the desktop's
+// palette, and qt6ct 0.10 fills the highlight otherwise than 0.7 does.
+QPalette OnBackground(const QColor& background) {
+    QPalette palette(background);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const auto each = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(group, each, palette.brush(group, each));
+        }
+    }
+    return palette;
+}
+
 const std::map<QString, std::function<QPalette()>>& Palettes() {
     static const std::map<QString, std::function<QPalette()>> palettes{
         {"the desktop's own", [] { return DesktopPalette(); }},
         {"light", [] { return QApplication::style()->standardPalette(); }},
         {"qt6ct darker", QtctDarker},
-        {"black on white", [] { return QPalette(Qt::black, Qt::white); }},
-        {"white on black", [] { return QPalette(Qt::white, Qt::black); }}};
+        {"black on white", [] { return OnBackground(Qt::white); }},
+        {"white on black", [] { return OnBackground(Qt::black); }}};
     return palettes;
 }
 
@@ -218,9 +232,9 @@ class FocusStyleTest : public QObject {
         };
         const QRgb unfocused = onScreen();
         ringed->setFocus();
-        QTRY_VERIFY(onScreen() != unfocused);
+        QVERIFY(QTest::qWaitFor([&] { return onScreen() != unfocused; }));
         form.cmdStartStop->setFocus();
-        QTRY_COMPARE(onScreen(), unfocused);
+        QVERIFY(QTest::qWaitFor([&] { return onScreen() == unfocused; }));
     }
 
     // Tails' ring lies around its box: a caption fitted to the box may fill

@@ -346,7 +346,7 @@ class Form1Test : public QObject {
         const std::map<QString, QString> answers{{"Start/Stop", "Moving"},
                                                  {"+", QStringLiteral("%1 dots").arg(dots + 1)},
                                                  {"-", QStringLiteral("%1 dots").arg(dots - 1)}};
-        QCOMPARE(form.Announcements->Notice()->accessibleName(), answers.at(button));
+        QCOMPARE(form.Announcements->LastSentence(), answers.at(button));
         QCOMPARE(form.Timer1->isActive(), button == "Start/Stop");
         QCOMPARE(form.State().Dots.DotCount(),
                  dots + (button == "+" ? 1 : 0) - (button == "-" ? 1 : 0));
@@ -376,7 +376,7 @@ class Form1Test : public QObject {
         QVERIFY(!form.Check1->isChecked());
         QVERIFY(!form.Timer1->isActive());
         QCOMPARE(form.State().Dots.DotCount(), dots);
-        QCOMPARE(form.Announcements->Notice()->accessibleName(), QString());
+        QCOMPARE(form.Announcements->LastSentence(), QString());
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
@@ -429,7 +429,7 @@ class Form1Test : public QObject {
     void theRealTimerTicksAfterStartAndTakesTheSlidersInterval() {
         Form1 form;
         QTest::mouseClick(form.cmdStartStop, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.Timer1->interval(), 250, 3000);
+        QVERIFY(QTest::qWaitFor([&] { return form.Timer1->interval() == 250; }, 3000));
         QVERIFY(form.Timer1->isActive());
         QVERIFY(!IsBlank(form));
     }
