@@ -61,19 +61,26 @@ wine=/usr/lib/wine/wine64
 # Tests run in parallel: the first one creates the prefix, the others wait.
 # Without Wine's Mono and Gecko, which are not installed, wineboot would offer
 # to download them; winemenubuilder would add Wine's entries to the host's
-# menus.
+# menus. Then wine-prefix.reg's settings; the bus drivers it removes are kept
+# from loading while wineboot installs and starts them. regedit's status
+# does not say whether it wrote anything: the registry, once the server has
+# saved it, does.
 if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 9>"$WINEPREFIX.lock"
     flock 9
     if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
         log=$WINEPREFIX.wineboot.log
-        if ! WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" "$wine" wineboot -i >"$log" 2>&1; then
-            echo "wine-run.sh: wineboot could not set up $WINEPREFIX; it said (also in $log):" >&2
+        overrides="mscoree=;mshtml=;winemenubuilder.exe=;winebus.sys=;wineusb.sys="
+        settings="Z:$(cd "$(dirname "$0")" && pwd)/wine-prefix.reg"
+        if ! WINEDLLOVERRIDES=$overrides "$wine" wineboot -i >"$log" 2>&1 ||
+            ! WINEDLLOVERRIDES=$overrides "$wine" regedit /S "${settings//\//\\}" >>"$log" 2>&1 ||
+            ! "$wineserver" -w ||
+            grep -q '^\[System\\\\CurrentControlSet\\\\Enum\\\\ROOT\\\\WINE' "$WINEPREFIX/system.reg"; then
+            echo "wine-run.sh: $WINEPREFIX could not be set up; wineboot and regedit said (also in $log):" >&2
             sed 's/^/    /' "$log" >&2
             exit 1
         fi
-        "$wineserver" -w
         touch "$WINEPREFIX/.driftdots-ready"
     fi
     exec 9>&-
