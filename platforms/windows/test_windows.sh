@@ -34,7 +34,8 @@
 #      a file of the user's with one of driftdots's names, then an install,
 #      an upgrade killed half-way and finished, and a silent uninstall that
 #      leaves the user's files as they were, and nothing else behind.
-#   The later version is packaged for the test from the same files.
+#   The later version is packaged for the test from the same files. After
+#   each prefix, no program crashed in it, Wine's own included.
 # Screenshots land in BUILD/test-windows/. Any failed check fails the run.
 # chattr and mount need root; run as another user, they go through sudo.
 #
@@ -97,6 +98,25 @@ give_up() {
 stop_wineserver() {  # the current prefix's, if there is one
     [ -z "${WINEPREFIX:-}" ] || "$here/wine-run.sh" --stop
 }
+# no_crash: no program crashed in the prefix, Wine's own processes included,
+# whose crash nothing else would show; each one that did is named by the
+# minidump winedbg wrote (wine-prefix.reg).
+no_crash() {
+    local dump program crashed=
+    while IFS= read -r -d '' dump; do
+        [ "$(head -c 4 "$dump")" = MDMP ] || continue
+        program=$(strings -a -el "$dump" | grep -i -m 1 '\.exe$' || true)
+        crashed+="${dump#"$WINEPREFIX/"}: ${program:-a program it does not name}"$'\n'
+    done < <(find "$WINEPREFIX/drive_c" -name 'WD*.tmp' -print0)
+    [ -z "$crashed" ] || { printf '%s' "$crashed" | sed 's/^/test-windows:   crashed: /' >&2; return 1; }
+}
+# leave_prefix: ends the current prefix's server, once its programs have
+# ended, and checks that none crashed.
+leave_prefix() {
+    [ -n "${WINEPREFIX:-}" ] || return 0
+    stop_wineserver
+    check "no program crashed in the Wine prefix $(basename "$WINEPREFIX")" no_crash
+}
 # settle: ends the prefix's Wine processes, their work done, and with them
 # its server, which writes out the registry that the checks read: at once,
 # where waiting for the server to end (-w) takes 2 s more.
@@ -109,7 +129,7 @@ immutable=() small_disk=
 finish() {
     local status=$?
     [ -z "${tracer:-}" ] || kill "$tracer" 2>/dev/null || true
-    stop_wineserver
+    leave_prefix
     [ ${#immutable[@]} -eq 0 ] || as_root chattr -i "${immutable[@]}" || true
     [ -z "$small_disk" ] || as_root umount "$small_disk" || true
     rm -rf "$scratch"
@@ -119,7 +139,7 @@ finish() {
 trap finish EXIT
 
 new_prefix() {  # new_prefix NAME: a fresh Wine prefix, ready to use
-    stop_wineserver
+    leave_prefix
     export WINEPREFIX=$scratch/$1
     "$here/wine-run.sh" --setup || give_up "no Wine prefix at $WINEPREFIX"
     # Wine's own versions of Windows' fonts (Tahoma, MS Sans Serif, ...),
@@ -146,7 +166,7 @@ done
 WINEPREFIX=$suite_prefix "$here/wine-run.sh" --setup || give_up "no Wine prefix at $suite_prefix"
 check "ctest --preset windows" bash -c "cd '$source_dir' && ctest --preset windows"
 for prefix in $(suite_prefixes); do
-    WINEPREFIX=$prefix stop_wineserver
+    WINEPREFIX=$prefix leave_prefix
 done
 
 # --- 2. the program file ---------------------------------------------------

@@ -76,6 +76,7 @@ if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
         if ! WINEDLLOVERRIDES=$overrides "$wine" wineboot -i >"$log" 2>&1 ||
             ! WINEDLLOVERRIDES=$overrides "$wine" regedit /S "${settings//\//\\}" >>"$log" 2>&1 ||
             ! "$wineserver" -w ||
+            ! grep -q '^"Debugger"="winedbg --minidump' "$WINEPREFIX/system.reg" ||
             grep -q '^\[System\\\\CurrentControlSet\\\\Enum\\\\ROOT\\\\WINE' "$WINEPREFIX/system.reg"; then
             echo "wine-run.sh: $WINEPREFIX could not be set up; wineboot and regedit said (also in $log):" >&2
             sed 's/^/    /' "$log" >&2
