@@ -47,12 +47,6 @@ if [ ! -f "$WINEPREFIX/.driftdots-dpi" ]; then
     exec 9>&-
 fi
 
-# Wine's own processes, which the prefix's first program starts, keep what
-# they were handed open for as long as the prefix's server lingers; started
-# here, with nothing of the test's, they cannot keep ctest waiting.
-/usr/lib/wine/wineserver -p30 </dev/null >/dev/null 2>&1 || true  # or it runs already
-WINEDEBUG=-all /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
-
 DRIFTDOTS_EXPECTED_RATIO=$(awk -v dpi="$dpi" 'BEGIN { print dpi / 96 }')
 export DRIFTDOTS_EXPECTED_RATIO QT_QPA_PLATFORM=windows
 exec "$@"

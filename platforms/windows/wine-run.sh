@@ -90,8 +90,19 @@ fi
 
 # A wine server that has seen no program for 3 s shuts down, and a program
 # that connects just then fails ("recvmsg: Connection reset by peer"). One
-# started here waits 30 s, which the gaps between tests never reach.
-"$wineserver" -p30 2>/dev/null || true
+# started here waits 30 s, which the gaps between tests never reach. The
+# first program of a new server starts Wine's own processes (services.exe,
+# the drivers' host), which keep its standard error open for as long as the
+# server lasts: ctest, waiting for it to close, took 30 s more for such a
+# test. A program with nothing of the caller's comes first, one caller at a
+# time, so that no test's program comes before it. Neither keeps the lock:
+# what they start would hold it for as long as the server lasts.
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if "$wineserver" -p30 2>/dev/null 9>&-; then
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+fi
+exec 9>&-
 
 # Now and then Wine's loader finds the place of its shared user data taken
 # and ends before the program runs ("failed to map the shared user data"):
