@@ -62,9 +62,11 @@ wine=/usr/lib/wine/wine64
 # Without Wine's Mono and Gecko, which are not installed, wineboot would offer
 # to download them; winemenubuilder would add Wine's entries to the host's
 # menus. Then wine-prefix.reg's settings; the bus drivers it removes are kept
-# from loading while wineboot installs and starts them. regedit's status
-# does not say whether it wrote anything: the registry, once the server has
-# saved it, does.
+# from loading while wineboot installs and starts them. Their devices no
+# longer start the desktop (explorer), which writes the theme's colours the
+# first time it runs: a program with a window (rundll32's) starts it here,
+# not in a test. regedit's status does not say whether it wrote anything:
+# the registry, once the server has saved it, does.
 if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 9>"$WINEPREFIX.lock"
@@ -75,8 +77,10 @@ if [ ! -f "$WINEPREFIX/.driftdots-ready" ]; then
         settings="Z:$(cd "$(dirname "$0")" && pwd)/wine-prefix.reg"
         if ! WINEDLLOVERRIDES=$overrides "$wine" wineboot -i >"$log" 2>&1 ||
             ! WINEDLLOVERRIDES=$overrides "$wine" regedit /S "${settings//\//\\}" >>"$log" 2>&1 ||
+            ! WINEDLLOVERRIDES=$overrides "$wine" rundll32 user32.dll,MessageBeep >>"$log" 2>&1 ||
             ! "$wineserver" -w ||
             ! grep -q '^"Debugger"="winedbg --minidump' "$WINEPREFIX/system.reg" ||
+            ! grep -q '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\ThemeManager\\\\Control Panel\\\\Colors\]' "$WINEPREFIX/user.reg" ||
             grep -q '^\[System\\\\CurrentControlSet\\\\Enum\\\\ROOT\\\\WINE' "$WINEPREFIX/system.reg"; then
             echo "wine-run.sh: $WINEPREFIX could not be set up; wineboot and regedit said (also in $log):" >&2
             sed 's/^/    /' "$log" >&2
