@@ -228,9 +228,12 @@ test-web: web
 	tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
 		build/web build/wasm/window-layout.txt
 
-# Bytes on the wire and the time to the first frame, in headless chromium.
+# Bytes on the wire and the time to the first frame, in headless chromium;
+# then the page's CPU beside a bare canvas page, in headless chromium and in
+# firefox-esr, which runs on the private X desktop this is started in.
 bench-web: web
-	/usr/bin/python3 bench/measure_web.py build/web
+	WINDOW_LAYOUT=build/wasm/window-layout.txt tests/x_session.sh --screen 1024x768x24 -- \
+		/usr/bin/python3 bench/measure_web.py build/web
 
 screenshot:
 	$(DEPS) build screenshot
