@@ -21,6 +21,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket
@@ -38,13 +39,20 @@ def free_port():
 class StaticServer:
     """Python's own file server on 127.0.0.1: files as they are, with no
     header beyond what any static server sends. types maps a file
-    extension to the Content-Type to send instead of Python's guess; port
-    is one to listen on again, where a test stands for a server that comes
-    back."""
+    extension to the Content-Type to send instead of Python's guess; held
+    maps one to the seconds to wait before answering for such a file, as a
+    slow line would; port is one to listen on again, where a test stands for
+    a server that comes back."""
 
-    def __init__(self, folder, types=None, port=0):
+    def __init__(self, folder, types=None, port=0, held=None):
         class Handler(_QuietHandler):
             extensions_map = dict(_QuietHandler.extensions_map, **(types or {}))
+
+            def do_GET(self):
+                path = urllib.parse.urlsplit(self.path).path
+                time.sleep(max([s for e, s in (held or {}).items() if path.endswith(e)],
+                               default=0))
+                super().do_GET()
 
         handler = lambda *args: Handler(*args, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)

@@ -94,7 +94,10 @@ def hear_the_load(listener):
 
 
 def work_the_page(listener, start):
-    with StaticServer(page_dir) as server:
+    # The program held back as a first visit over a network holds it: on the
+    # loopback the window would be up before Orca reads the page, and the
+    # loading it is to say would be over.
+    with StaticServer(page_dir, held={".wasm": 3.0}) as server:
         profile = os.path.join(os.environ["XDG_RUNTIME_DIR"], "chromium-profile")
         command = [
             CHROMIUM, "--force-renderer-accessibility", "--enable-unsafe-swiftshader",
