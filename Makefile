@@ -8,7 +8,8 @@ DEPS = @scripts/install-deps
 
 .PHONY: all deps build run test test-model test-asan bench soak valgrind screenshot format clean \
 	package-build install uninstall package test-package windows test-windows test-fresh \
-	bench-windows package-arm64 test-package-arm64 test-arm64 web run-web test-web bench-web
+	bench-windows package-arm64 test-package-arm64 test-arm64 web run-web test-web bench-web \
+	windows-release web-release arm64-release
 
 all: build
 
@@ -130,6 +131,16 @@ test-package: package
 	platforms/debian/package_test.sh build/package
 	platforms/debian/reproducible_test.sh build/package package
 
+# The Debian releases each cross build is made and tested on. On another,
+# its targets stop at once, saying so in one line, before they install
+# anything.
+windows-release:
+	@scripts/on-release "The Windows build" 12
+web-release:
+	@scripts/on-release "The browser's build" 12
+arm64-release:
+	@scripts/on-release "The arm64 build" 12 13
+
 # arm64, cross-built with Debian's cross compilers against the arm64 Qt that
 # multiarch installs beside the machine's own (scripts/install-deps arm64),
 # and tested under qemu-user. The package is built in build/package-arm64, as
@@ -138,7 +149,7 @@ test-package: package
 # build/package/driftdots_<version>_arm64.deb.
 ARM64_BUILDFLAGS = DEB_HOST_ARCH=arm64 $(BUILDFLAGS)
 
-package-arm64:
+package-arm64: arm64-release
 	$(DEPS) build package arm64
 	$(CMAKE) --preset package-arm64 \
 		-DCMAKE_CXX_FLAGS="$$($(ARM64_BUILDFLAGS) CPPFLAGS) $$($(ARM64_BUILDFLAGS) CXXFLAGS)" \
@@ -150,14 +161,14 @@ package-arm64:
 	cp build/package-arm64/driftdots_*_arm64.deb build/package/
 
 # As test-package, and the arm64 package holds the same files as the amd64 one.
-test-package-arm64: package package-arm64
+test-package-arm64: arm64-release package package-arm64
 	platforms/debian/package_test.sh build/package-arm64 build/package
 	platforms/debian/reproducible_test.sh build/package-arm64 package-arm64
 
 # The suite, optimised, under qemu-user, the staged program's window on Xvfb
 # included. program_start_test cannot run under qemu-user, so the machine's
 # own build of it, in build/dev, starts the arm64 program through qemu.
-test-arm64:
+test-arm64: arm64-release
 	$(DEPS) build test arm64
 	$(CMAKE) --preset dev
 	$(CMAKE) --build --preset dev --target program_start_test
@@ -173,7 +184,7 @@ test-arm64:
 
 # WINDOWS_TESTS=OFF builds the program and its packages without the tests.
 WINDOWS_TESTS ?= ON
-windows:
+windows: windows-release
 	$(DEPS) build windows
 	qt="$$(scripts/build-qt windows)" && \
 	    $(CMAKE) --preset windows -DDRIFTDOTS_QT_WINDOWS="$$qt" -DDRIFTDOTS_TESTS=$(WINDOWS_TESTS)
@@ -192,19 +203,25 @@ test-windows: windows
 	tested=$$?; wait $$again; reproduced=$$?; cat build/windows/reproducible.log; \
 	[ $$tested -eq 0 ] && [ $$reproduced -eq 0 ]
 
-# The README's quick start on a fresh Debian 12 (platforms/debian/
-# fresh_test.sh), which needs root to make its chroot.
+# The README's quick start on a fresh Debian 13 and on a fresh Debian 12
+# (platforms/debian/fresh_test.sh), which needs root to make its chroot.
+# FRESH_RELEASES=trixie tries one.
+FRESH_RELEASES ?= trixie bookworm
 test-fresh:
 	$(DEPS) fresh
-	$(if $(filter 0,$(shell id -u)),,sudo) platforms/debian/fresh_test.sh build/test-fresh
+	for release in $(FRESH_RELEASES); do \
+		$(if $(filter 0,$(shell id -u)),,sudo) platforms/debian/fresh_test.sh build/test-fresh $$release \
+			|| exit 1; \
+	done
 
 # The browser: Qt for WebAssembly from the cache, built there the first time
 # (`scripts/build-qt web`), then the program, the model's tests and the page.
 # build/web/ holds index.html and all it loads, for any static web server;
 # build/driftdots-<version>-web.zip holds the same folder.
-web:
+web: web-release
 	$(DEPS) build web
-	qt="$$(scripts/build-qt web)" && $(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt"
+	qt="$$(scripts/build-qt web)" && tools="$$(platforms/web/web-tools)" && \
+		$(CMAKE) --preset wasm -DDRIFTDOTS_QT_WASM="$$qt" -DDRIFTDOTS_WEB_TOOLS="$$tools"
 	$(call with-epoch,build/wasm) $(CMAKE) --build --preset wasm
 	rm -rf build/web build/wasm/driftdots-*-web.zip build/driftdots-*-web.zip
 	$(CMAKE) --install build/wasm --prefix build/web
@@ -217,23 +234,30 @@ run-web: web
 	@echo "driftdots in the browser: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
-# The model's suite under node; the page in headless chromium; in firefox-esr
-# on a private X desktop; and heard through Orca in chromium on one.
+# The model's suite under node; the page in headless chromium; the page
+# judged by Lighthouse and axe-core; in firefox-esr on a private X desktop;
+# and heard through Orca in chromium on one. Each suite runs to its end
+# whatever the others do, and those that failed are named at the end.
 test-web: web
-	$(CTEST) --preset wasm
-	/usr/bin/python3 platforms/web/page_test.py build/web build/driftdots-*-web.zip \
-		build/wasm/test-web build/wasm/window-layout.txt build/wasm/page-newer
-	tests/x_session.sh --screen 1024x768x24 -- /usr/bin/python3 platforms/web/firefox_test.py \
-		build/web build/wasm/window-layout.txt build/wasm/test-web
-	tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
-		build/web build/wasm/window-layout.txt
+	tools="$$(platforms/web/web-tools)" && platforms/web/run_suites.sh \
+		"model: $(CTEST) --preset wasm" \
+		"page: /usr/bin/python3 platforms/web/page_test.py build/web build/driftdots-*-web.zip \
+			build/wasm/test-web build/wasm/window-layout.txt build/wasm/page-newer" \
+		"audits: /usr/bin/python3 platforms/web/audit_test.py build/web $$tools \
+			build/wasm/test-web" \
+		"firefox: tests/x_session.sh --screen 1024x768x24 -- /usr/bin/python3 \
+			platforms/web/firefox_test.py build/web build/wasm/window-layout.txt build/wasm/test-web" \
+		"orca: tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
+			build/web build/wasm/window-layout.txt"
 
-# Bytes on the wire and the time to the first frame, in headless chromium;
-# then the page's CPU beside a bare canvas page, in headless chromium and in
+# Bytes on the wire, the time to the first frame, a first and a second visit
+# on Lighthouse's slow 4G, and Lighthouse's scores, in headless chromium; then
+# the page's CPU beside a bare canvas page, in headless chromium and in
 # firefox-esr, which runs on the private X desktop this is started in.
 bench-web: web
-	WINDOW_LAYOUT=build/wasm/window-layout.txt tests/x_session.sh --screen 1024x768x24 -- \
-		/usr/bin/python3 bench/measure_web.py build/web
+	tools="$$(platforms/web/web-tools)" && WINDOW_LAYOUT=build/wasm/window-layout.txt \
+		tests/x_session.sh --screen 1024x768x24 -- \
+		/usr/bin/python3 bench/measure_web.py build/web "$$tools"
 
 screenshot:
 	$(DEPS) build screenshot

@@ -11,9 +11,22 @@ bench-web):
   not: a browser on HTTPS does); and once as the files are;
 - the time to the first frame: from the start of navigation to the first
   browser frame after Qt's first paint, from the plain server with the
-  browser's cache off, RUNS times (5 unless given).
+  browser's cache off, RUNS times (5 unless given);
+- each file of the page as it is, gzip -9 and brotli -q 11, as the build
+  writes them beside it;
+- a first and a second visit on Lighthouse's slow 4G as DevTools apply it
+  (562.5 ms of latency, 1474.56 kbit/s down, 675 up, the processor 4 times
+  slower) on a 412 x 823 phone at ratio 1.75, behind a host serving the
+  precompressed gzip files: the time to the first frame, three rounds, each
+  in a fresh browser, the second visit from what the first one kept;
+- Lighthouse's four scores (npm, platforms/web/web-tools), three runs on
+  its phone and three on the desktop, behind the same host;
+- the CPU the page costs while its dots move at 50, 250 and 1000 ms, and
+  stopped, beside a bare page that does the same visible work on a 2D
+  canvas, in headless chromium and in firefox-esr on a private X desktop
+  (see cpu_beside_a_bare_page).
 
-    measure_web.py PAGE_DIR [RUNS]
+    measure_web.py PAGE_DIR WEB_TOOLS [RUNS]
 """
 
 import gzip
@@ -21,22 +34,23 @@ import http.server
 import os
 import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 import urllib.parse
 
 import brotli
+import json
+import subprocess
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platforms", "web"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 import window_layout  # noqa: E402
-from devtools import Browser, StaticServer  # noqa: E402
+from devtools import CHROMIUM, Browser, StaticServer  # noqa: E402
 
-page_dir = sys.argv[1]
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+page_dir, tools = sys.argv[1:3]
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
 
 ENCODINGS = {
     "gzip -9": ("gzip", lambda data: gzip.compress(data, compresslevel=9, mtime=0)),
@@ -164,6 +178,85 @@ print("time to first frame, %d loads on 127.0.0.1: %s ms" % (
     runs, ", ".join("%.0f" % t for t in times)))
 print("time to first frame: median %.0f ms, fastest %.0f ms, slowest %.0f ms" % (
     statistics.median(times), min(times), max(times)))
+
+
+# --- each file, as it is and compressed --------------------------------------
+print("each file of the page: bytes as it is, gzip -9, brotli -q 11:")
+for name in sorted(os.listdir(page_dir), key=lambda n: -os.path.getsize(os.path.join(page_dir, n))
+                   if os.path.isfile(os.path.join(page_dir, n)) else 0):
+    path = os.path.join(page_dir, name)
+    if not os.path.isfile(path) or name.endswith((".gz", ".br")):
+        continue
+    sizes = [os.path.getsize(path)] + [os.path.getsize(path + s) if os.path.isfile(path + s)
+                                       else None for s in (".gz", ".br")]
+    print("  %-24s %10d %10s %10s" % (name, sizes[0], *("-" if v is None else v
+                                                         for v in sizes[1:])))
+
+# --- a first and a second visit on slow 4G -------------------------------------
+SLOW_4G = dict(offline=False, latency=562.5, downloadThroughput=1474.56 * 1024 / 8,
+               uploadThroughput=675 * 1024 / 8)
+
+
+def visits():
+    """The times to the first frame of a first visit and of the next one."""
+    with StaticServer(page_dir, precompressed=("gzip",)) as server, Browser() as browser:
+        page = browser.page
+        for domain in ("Page", "Runtime", "Network"):
+            page.send(domain + ".enable")
+        page.send("Emulation.setDeviceMetricsOverride", width=412, height=823,
+                  deviceScaleFactor=1.75, mobile=True)
+        page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.send("Emulation.setCPUThrottlingRate", rate=4)
+        page.send("Network.emulateNetworkConditions", **SLOW_4G)
+        times = []
+        for visit in ("first", "second"):
+            if not page.navigate(server.url + "index.html", 120) or not started(page, 120):
+                sys.exit("measure_web: the window did not appear on the %s visit" % visit)
+            times.append(page.evaluate(
+                "performance.getEntriesByName('first-frame')[0].startTime") / 1000)
+            if visit == "first" and not page.wait_for(
+                    "navigator.serviceWorker.controller !== null", 60):
+                sys.exit("measure_web: the service worker did not take over")
+            page.pump(1.0)
+        return times
+
+
+rounds = [visits() for _ in range(3)]
+print("slow 4G behind gzip, a 412 px phone, the processor 4x slower: time to the first frame")
+print("  first visit: %s s" % ", ".join("%.1f" % r[0] for r in rounds))
+print("  second visit: %s s" % ", ".join("%.1f" % r[1] for r in rounds))
+
+# --- Lighthouse -------------------------------------------------------------------
+CATEGORIES = ("performance", "accessibility", "best-practices", "seo")
+
+
+def lighthouse(url, form):
+    flags = ["--headless=new", "--enable-unsafe-swiftshader"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    with tempfile.TemporaryDirectory(prefix="driftdots-lighthouse-") as scratch:
+        out = os.path.join(scratch, "report.json")
+        command = ["node", os.path.join(tools, "node_modules", "lighthouse", "cli", "index.js"),
+                   url, "--output=json", "--output-path=" + out, "--quiet",
+                   "--chrome-flags=" + " ".join(flags)]
+        if form == "desktop":
+            command.append("--preset=desktop")
+        subprocess.run(command, env=dict(os.environ, CHROME_PATH=CHROMIUM, TMPDIR=scratch),
+                       check=True, capture_output=True, timeout=300)
+        with open(out, encoding="utf-8") as f:
+            report = json.load(f)
+    scores = [round(100 * (report["categories"][c]["score"] or 0)) for c in CATEGORIES]
+    lcp = report["audits"]["largest-contentful-paint"]["numericValue"] / 1000
+    return scores, lcp
+
+
+with StaticServer(page_dir, precompressed=("gzip",)) as server:
+    for form in ("mobile", "desktop"):
+        print("Lighthouse, %s, behind gzip (%s):" % (form, ", ".join(CATEGORIES)))
+        for run in range(3):
+            scores, lcp = lighthouse(server.url + "index.html", form)
+            print("  run %d: %s (largest paint %.1f s)" % (run + 1, " ".join(map(str, scores)),
+                                                         lcp))
 
 
 # --- the CPU while it runs, beside a bare 2D-canvas page --------------------------

@@ -1,6 +1,6 @@
 // What Form1 announces to assistive technology: a description changes, and
 // Qt tells the platform so, when the user presses or toggles something, and
-// never on a tick; each press shows its announcement once. Qt passes events on only while a
+// never on a tick; each press is announced once. Qt passes events on only while a
 // platform's accessibility bridge is active, which no offscreen platform has: on Linux this runs
 // inside atspi_session.sh, where the AT-SPI bridge is.
 #include "form1.h"
@@ -23,22 +23,55 @@ using driftdots::testing::ScriptedDraws;
 
 namespace {
 
-// Every event Qt would have passed to the bridge, as (object, event type).
-std::vector<std::pair<QObject*, QAccessible::Event>>& Announced() {
-    static std::vector<std::pair<QObject*, QAccessible::Event>> events;
+struct Passed {
+    QObject* source;
+    QAccessible::Event type;
+    QString announced;  // what a screen reader is told to say, if anything
+};
+
+// Every event Qt would have passed to the bridge.
+std::vector<Passed>& Events() {
+    static std::vector<Passed> events;
     return events;
 }
 
+// An announcement is an event of its own from Qt 6.8; before, it is a
+// notification that starts showing.
+QString Announced(QAccessibleEvent* event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        return static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    }
+#else
+    QAccessibleInterface* shown = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && shown != nullptr &&
+        shown->role() == QAccessible::Notification) {
+        return shown->text(QAccessible::Name);
+    }
+#endif
+    return {};
+}
+
 void Record(QAccessibleEvent* event) {
-    Announced().emplace_back(event->object(), event->type());
+    Events().push_back({event->object(), event->type(), Announced(event)});
 }
 
 int CountOf(QAccessible::Event type, const QObject* object = nullptr) {
     int count = 0;
-    for (const auto& [source, announced] : Announced()) {
-        count += announced == type && (object == nullptr || source == object) ? 1 : 0;
+    for (const Passed& event : Events()) {
+        count += event.type == type && (object == nullptr || event.source == object) ? 1 : 0;
     }
     return count;
+}
+
+QStringList Announcements() {
+    QStringList sentences;
+    for (const Passed& event : Events()) {
+        if (!event.announced.isEmpty()) {
+            sentences << event.announced;
+        }
+    }
+    return sentences;
 }
 
 }  // namespace
@@ -48,10 +81,9 @@ class AccessibilityEventsTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
-                                  "no accessibility bridge is active: run this test where "
-                                  "assistive technology is on (tests/session/atspi_session.sh)",
-                                  5000);
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000),
+                 "no accessibility bridge is active: run this test where "
+                 "assistive technology is on (tests/session/atspi_session.sh)");
         // While it is installed, Qt hands events to it instead of the bridge.
         QAccessible::installUpdateHandler(&Record);
     }
@@ -96,7 +128,7 @@ class AccessibilityEventsTest : public QObject {
         }
         const QString canvasBefore = form.Picture1->accessibleDescription();
 
-        Announced().clear();
+        Events().clear();
         if (action == "tick") {
             QVERIFY(QMetaObject::invokeMethod(&form, "TimerTicked"));
         } else {
@@ -108,18 +140,11 @@ class AccessibilityEventsTest : public QObject {
         QCOMPARE(CountOf(QAccessible::DescriptionChanged), canvasChanges + startStopChanges);
         QCOMPARE(form.Picture1->accessibleDescription() != canvasBefore, canvasChanges > 0);
 
-        // A screen reader speaks the notice each time it starts showing: once
-        // a press, never for a tick.
-        QWidget* notice = form.Announcements->Notice();
-        const int announcements = announced.isEmpty() ? 0 : 1;
-        QCOMPARE(CountOf(QAccessible::ObjectShow, notice), announcements);
-        QCOMPARE(CountOf(QAccessible::ObjectShow), announcements);
-        QCOMPARE(CountOf(QAccessible::NameChanged, notice), announcements);
-        QCOMPARE(CountOf(QAccessible::NameChanged), announcements);
-        if (announcements > 0) {
-            QCOMPARE(notice->accessibleName(), announced);
-            QVERIFY(notice->isVisible());
-        }
+        // Once a press, never for a tick.
+        QCOMPARE(Announcements(), announced.isEmpty() ? QStringList{} : QStringList{announced});
+        // Nothing else starts showing: a screen reader speaks some roles as they do.
+        QCOMPARE(CountOf(QAccessible::ObjectShow),
+                 driftdots::kQtAnnounces ? 0 : int(Announcements().size()));
     }
 };
 

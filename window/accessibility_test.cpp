@@ -14,7 +14,9 @@
 
 using driftdots::Form1;
 using driftdots::testing::Button;
+using driftdots::testing::Controls;
 using driftdots::testing::kNoRedraw;
+using driftdots::testing::LaidOut;
 using driftdots::testing::ScriptedDraws;
 
 namespace {
@@ -28,10 +30,8 @@ struct TwoDotWindow {
 
     // The window, each control under its designed name, and what speaks.
     std::map<QString, QWidget*> Controls() const {
-        std::map<QString, QWidget*> controls{{"Form1", form.get()},
-                                             {"Announcements", form->Announcements},
-                                             {"Notice", form->Announcements->Notice()}};
-        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        std::map<QString, QWidget*> controls{{"Form1", form.get()}};
+        for (QWidget* control : form->findChildren<QWidget*>()) {
             if (!control->objectName().isEmpty()) {
                 controls[control->objectName()] = control;
             }
@@ -84,66 +84,63 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The window, each control of its layout, and what speaks: a control
+    // added to the layout fails here until what it tells a screen reader is
+    // stated.
     void describesEachControl_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QAccessible::Role>("role");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("description");
-        QTest::addColumn<QStringList>("labelledBy");
-        QTest::addColumn<QStringList>("labelFor");
-        QTest::addColumn<QString>("toolTip");
-        const QStringList none;
-        QTest::newRow("Form1") << "Form1" << QAccessible::Client << "Form1"
-                               << "" << none << none << "";
-        // Labelled by "Fast", the slider would be spoken as "Fast", which
-        // sounds like its setting; its name says what the number counts.
-        QTest::newRow("HScroll1") << "HScroll1" << QAccessible::ScrollBar
-                                  << "Tick interval in milliseconds"
-                                  << "Fast at 50, slow at 1000" << none << none
-                                  << "Tick interval in milliseconds: Fast at 50, slow at 1000";
-        QTest::newRow("Picture1") << "Picture1" << QAccessible::Animation << "Dots animation"
-                                  << "2 dots, stopped" << none << none << "";
-        QTest::newRow("Label1(0)") << "Label1(0)" << QAccessible::StaticText << "Fast"
-                                   << "" << none << none << "";
-        QTest::newRow("Label1(1)") << "Label1(1)" << QAccessible::StaticText << "Slow"
-                                   << "" << none << none << "";
-        QTest::newRow("cmdStartStop")
-            << "cmdStartStop" << QAccessible::Button << "Start/Stop"
-            << "Start the animation" << none << none << "Start the animation";
-        // Qt gives a control without a description its tooltip instead.
-        QTest::newRow("cmdAdd") << "cmdAdd" << QAccessible::Button << "Add a dot"
-                                << "Add a dot" << none << none << "Add a dot";
-        QTest::newRow("cmdRemove") << "cmdRemove" << QAccessible::Button << "Remove a dot"
-                                   << "Remove a dot" << none << none << "Remove a dot";
-        QTest::newRow("Check1") << "Check1" << QAccessible::CheckBox << "Tails"
-                                << "" << none << none << "";
-        // Orca leaves out the role of a notification only inside a status bar.
-        QTest::newRow("Announcements") << "Announcements" << QAccessible::StatusBar << ""
-                                       << "" << none << none << "";
-        QTest::newRow("Notice") << "Notice" << QAccessible::Notification << ""
-                                << "" << none << none << "";
+        QStringList controls = QStringList{"Form1"} + LaidOut(Controls::All);
+        if (!driftdots::kQtAnnounces) {
+            controls << "Announcements"
+                     << "Announcement";
+        }
+        for (const QString& control : controls) {
+            QTest::newRow(qPrintable(control)) << control;
+        }
     }
 
     void describesEachControl() {
         QFETCH(QString, control);
-        QFETCH(QAccessible::Role, role);
-        QFETCH(QString, name);
-        QFETCH(QString, description);
-        QFETCH(QStringList, labelledBy);
-        QFETCH(QStringList, labelFor);
-        QFETCH(QString, toolTip);
+        struct Told {
+            QAccessible::Role role;
+            QString name;
+            QString description;
+            QString toolTip;
+        };
+        const std::map<QString, Told> told{
+            {"Form1", {QAccessible::Client, "Form1", "", ""}},
+            // Labelled by "Fast", the slider would be spoken as "Fast", which
+            // sounds like its setting; its name says what the number counts.
+            {"HScroll1",
+             {QAccessible::ScrollBar, "Tick interval in milliseconds", "Fast at 50, slow at 1000",
+              "Tick interval in milliseconds: Fast at 50, slow at 1000"}},
+            {"Picture1", {QAccessible::Animation, "Dots animation", "2 dots, stopped", ""}},
+            {"Label1(0)", {QAccessible::StaticText, "Fast", "", ""}},
+            {"Label1(1)", {QAccessible::StaticText, "Slow", "", ""}},
+            {"cmdStartStop",
+             {QAccessible::Button, "Start/Stop", "Start the animation", "Start the animation"}},
+            // Qt gives a control without a description its tooltip instead.
+            {"cmdAdd", {QAccessible::Button, "Add a dot", "Add a dot", "Add a dot"}},
+            {"cmdRemove", {QAccessible::Button, "Remove a dot", "Remove a dot", "Remove a dot"}},
+            {"Check1", {QAccessible::CheckBox, "Tails", "", ""}},
+            // Orca leaves out the role of a notification only inside a status bar.
+            {"Announcements", {QAccessible::StatusBar, "", "", ""}},
+            {"Announcement", {QAccessible::Notification, "", "", ""}}};
+        QVERIFY2(told.count(control) != 0, qPrintable("nothing is stated for " + control));
+        const Told& expected = told.at(control);
         TwoDotWindow w;
         QWidget* widget = w.Controls().at(control);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(iface);
-        QCOMPARE(iface->role(), role);
-        QCOMPARE(iface->text(QAccessible::Name), name);
-        QCOMPARE(iface->text(QAccessible::Description), description);
-        QCOMPARE(w.Related(widget, QAccessible::Label), labelledBy);
-        QCOMPARE(w.Related(widget, QAccessible::Labelled), labelFor);
-        QCOMPARE(widget->toolTip(), toolTip);
-        if (widget == w.form->Announcements->Notice()) {
-            QCOMPARE(iface->parent()->object(), w.form->Announcements);
+        QCOMPARE(iface->role(), expected.role);
+        QCOMPARE(iface->text(QAccessible::Name), expected.name);
+        QCOMPARE(iface->text(QAccessible::Description), expected.description);
+        // No label stands in for a name: a screen reader would speak it instead.
+        QCOMPARE(w.Related(widget, QAccessible::Label), QStringList());
+        QCOMPARE(w.Related(widget, QAccessible::Labelled), QStringList());
+        QCOMPARE(widget->toolTip(), expected.toolTip);
+        if (control == "Announcement") {
+            QCOMPARE(iface->parent()->object(), w.Controls().at("Announcements"));
         } else if (widget != w.form.get()) {
             QCOMPARE(iface->parent()->object(), w.form.get());
         }
@@ -202,9 +199,7 @@ class AccessibilityTest : public QObject {
             w.Do(action);
         }
         QCOMPARE(Description(w.form->Picture1), description);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.form->Announcements->Notice())
-                     ->text(QAccessible::Name),
-                 announced);
+        QCOMPARE(w.form->Announcements->LastSentence(), announced);
     }
 
     void startStopDescriptionFollowsTheTimer_data() {

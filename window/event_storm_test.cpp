@@ -17,9 +17,11 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "random_draws.h"
+#include "testing/form1_controls.h"
 #include "testing/scripted_draws.h"
 #include "testing/scroll_bar_part.h"
 
@@ -109,6 +111,17 @@ class Storm {
         peakDots_ = std::max(peakDots_, dots);
         actionsAtOneDot_ += dots == 1 ? 1 : 0;
         return problem_;
+    }
+
+    // The controls Tab reaches that no action of the run went to.
+    QStringList Unreached() const {
+        QStringList unreached;
+        for (const QWidget* control : tabStops_) {
+            if (reached_.count(control) == 0) {
+                unreached << control->objectName();
+            }
+        }
+        return unreached;
     }
 
     // How far the run reached, for its summary.
@@ -318,6 +331,7 @@ class Storm {
         const QPoint at = PointIn(button->rect().adjusted(2, 2, -2, -2));
         Note(QStringLiteral("click %1 at (%2, %3)").arg(button->text()).arg(at.x()).arg(at.y()));
         QTest::mouseClick(button, Qt::LeftButton, {}, at);
+        reached_.insert(button);
         ExpectActivated(button);
     }
 
@@ -329,6 +343,7 @@ class Storm {
                  .arg(at.y())
                  .arg(form_.HScroll1->value()));
         QTest::mouseClick(form_.HScroll1, Qt::LeftButton, {}, at);
+        reached_.insert(form_.HScroll1);
     }
 
     void DragThumb() {
@@ -385,11 +400,9 @@ class Storm {
             {Qt::Key_Home, Qt::NoModifier, "Home"},
             {Qt::Key_End, Qt::NoModifier, "End"},
         }};
-        const std::array<QWidget*, 6> focusable{form_.HScroll1, form_.Picture1,  form_.cmdStartStop,
-                                                form_.cmdAdd,   form_.cmdRemove, form_.Check1};
         // Either a chosen control or whichever one Tab has left the focus on.
-        const unsigned which = Pick(static_cast<unsigned>(focusable.size()) + 1);
-        QWidget* target = which < focusable.size() ? focusable[which] : QApplication::focusWidget();
+        const unsigned which = Pick(static_cast<unsigned>(tabStops_.size()) + 1);
+        QWidget* target = which < tabStops_.size() ? tabStops_[which] : QApplication::focusWidget();
         if (target == nullptr || target->window() != &form_) {
             target = form_.HScroll1;
         }
@@ -406,6 +419,7 @@ class Storm {
                   ? QStringLiteral(" ") + qobject_cast<QAbstractButton*>(target)->text()
                   : QString()));
         QTest::keyClick(target, key.key, key.modifiers);
+        reached_.insert(target);
         if (presses) {
             ExpectActivated(qobject_cast<QAbstractButton*>(target));
         }
@@ -607,7 +621,7 @@ class Storm {
         // The last announcement answers the last press that changed the
         // count or the timer, and only presses change either.
         static const QRegularExpression counted(QStringLiteral("^(Still )?(\\d+) dots?$"));
-        const QString announced = form_.Announcements->Notice()->accessibleName();
+        const QString announced = form_.Announcements->LastSentence();
         const QRegularExpressionMatch count = counted.match(announced);
         const bool agrees = count.hasMatch()                        ? count.captured(2).toInt() == n
                             : announced == QLatin1String("Moving")  ? form_.Timer1->isActive()
@@ -623,6 +637,10 @@ class Storm {
     }
 
     Form1& form_;
+    // Keys go to each control Tab reaches, as the window's layout lists them.
+    const std::vector<QWidget*> tabStops_ =
+        driftdots::testing::LaidOut(form_, driftdots::testing::Controls::TabStops);
+    std::set<const QWidget*> reached_;
     std::mt19937 rng_;
     qulonglong index_ = 0;
     QString problem_;
@@ -678,6 +696,12 @@ class EventStormTest : public QObject {
                         .arg(i + 1);
                 QFAIL(qPrintable(report));
             }
+        }
+        // A control no action reached was not tested; a run as long as the
+        // default reaches each one, where a shorter replay of a failure need not.
+        if (actions >= kDefaultActions) {
+            QVERIFY2(storm.Unreached().isEmpty(),
+                     qPrintable("no action reached " + storm.Unreached().join(", ")));
         }
         qInfo(
             "storm: %llu actions, seed %llu: up to %d dots, %llu actions at one dot, %d at the "

@@ -1,116 +1,112 @@
 #include "fitted_caption.h"
 
 #include <QFontDatabase>
-#include <QPainter>
 #include <QTest>
 
-#include <memory>
+#include <algorithm>
 
 #include "form1.h"
+#include "testing/caption_pixels.h"
+#include "testing/expected_ratio.h"
+#include "testing/form1_controls.h"
 
+using driftdots::CaptionArea;
 using driftdots::Form1;
+using driftdots::testing::Captioned;
+using driftdots::testing::CaptionInk;
+using driftdots::testing::CaptionOf;
+using driftdots::testing::Describe;
+using driftdots::testing::FitsIn;
+using driftdots::testing::UnclippedInk;
 
 namespace {
 
-// The room the style gives a caption, asked of the style directly.
-QRect StyleRoom(const QAbstractButton* control) {
-    QStyleOptionButton option;
-    option.initFrom(control);
-    option.text = control->text();
-    const bool checkBox = qobject_cast<const QCheckBox*>(control) != nullptr;
-    return control->style()->subElementRect(
-        checkBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, control);
-}
-
-// Where the caption's ink lies, in the control's logical pixels: what a
-// rendering with the caption has that one without it has not.
-template <class Control>
-QRect Ink(Control* control) {
-    const QString caption = control->text();
-    const QImage with = control->grab().toImage();
-    control->setText(QString());
-    const QImage without = control->grab().toImage();
-    control->setText(caption);
-    QRect ink;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y)) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
+// The font a control draws its caption in; every captioned control of the
+// window fits its caption.
+QFont CaptionFont(QWidget* control) {
+    using driftdots::FittedCaption;
+    if (auto* label = dynamic_cast<FittedCaption<QLabel>*>(control)) {
+        return label->CaptionFont();
     }
-    const qreal ratio = with.devicePixelRatio();
-    return QRectF(ink.x() / ratio, ink.y() / ratio, ink.width() / ratio, ink.height() / ratio)
-        .toAlignedRect();
-}
-
-// Whether the caption is drawn whole: no stroke reaches the control's
-// edges, where it would be cut off.
-bool DrawnWhole(QAbstractButton* control) {
-    const QRect ink = Ink(control);
-    return !ink.isEmpty() && control->rect().adjusted(1, 1, -1, -1).contains(ink);
-}
-
-// Whether the caption fits in font: its advance in the room the style gives
-// it, and, drawn so by a plain control of the same kind, box and style, whole.
-bool Fits(const QFont& font, QAbstractButton* like) {
-    std::unique_ptr<QAbstractButton> plain;
-    if (qobject_cast<QCheckBox*>(like) != nullptr) {
-        plain = std::make_unique<QCheckBox>(like->text());
-    } else {
-        plain = std::make_unique<QPushButton>(like->text());
+    if (auto* button = dynamic_cast<FittedCaption<driftdots::CommandButton>*>(control)) {
+        return button->CaptionFont();
     }
-    plain->setStyle(like->style());
-    plain->setFont(font);
-    plain->resize(like->size());
-    const QFontMetricsF metrics(font, like);
-    return metrics.horizontalAdvance(like->text()) <= StyleRoom(like).width() &&
-           DrawnWhole(plain.get());
-}
-
-// The ink of label's caption drawn in font without any clipping: in its
-// alignment, in its box, on a picture with room all round.
-QRect UnclippedInk(const QLabel* label, const QFont& font) {
-    const int margin = label->height();
-    const qreal ratio = label->devicePixelRatioF();
-    QImage picture((QSizeF(label->size() + QSize(2 * margin, 2 * margin)) * ratio).toSize(),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setFont(font);
-    painter.drawText(label->contentsRect().translated(margin, margin),
-                     static_cast<int>(label->alignment()), label->text());
-    painter.end();
-    QRect ink;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (qAlpha(picture.pixel(x, y)) != 0) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
+    if (auto* box = dynamic_cast<FittedCaption<QCheckBox>*>(control)) {
+        return box->CaptionFont();
     }
-    return QRectF(ink.x() / ratio - margin, ink.y() / ratio - margin, ink.width() / ratio,
-                  ink.height() / ratio)
-        .toAlignedRect();
+    qFatal("%s fits no caption", qPrintable(control->objectName()));
 }
 
-template <class Control>
-void CheckCaption(Control* control, const QFont& desktop) {
-    const QFont used = control->CaptionFont();
-    const QString what = control->text() + QStringLiteral(" in ") + QFontInfo(used).family() +
-                         QStringLiteral(" %1 pt").arg(QFontInfo(used).pointSizeF());
-    QCOMPARE(control->font(), desktop);
-    QCOMPARE(QFontInfo(used).family(), QFontInfo(desktop).family());
-    QVERIFY2(DrawnWhole(control), qPrintable(what));
-    QVERIFY2(Fits(used, control), qPrintable(what));
-    if (Fits(desktop, control)) {
-        QCOMPARE(used, desktop);
-    } else {
-        // The largest size that fits, not merely one.
+QString Named(const QFont& font) {
+    const QFontInfo info(font);
+    return QStringLiteral("%1 %2 pt").arg(info.family()).arg(info.pointSizeF());
+}
+
+// set as asked for in the families of used: the size the fitting starts
+// from in the family it drew in.
+QFont Asked(const QFont& set, const QFont& used) {
+    QFont asked = set;
+    asked.setFamilies(used.families());
+    return asked;
+}
+
+// What fitted captions must be, each alone or a few sharing a font: in
+// their font's family, where that face scales; drawn whole, where
+// CaptionArea allows, as a plain Qt control draws them in that font; and in
+// their own font where that fits them all, else at the largest size that
+// does.
+void CheckCaptions(Form1& form, const std::vector<QWidget*>& sharing) {
+    const QFont set = sharing.front()->font();
+    const QFont used = CaptionFont(sharing.front());
+    const QFontInfo matched(set);
+    if (QFontDatabase::isSmoothlyScalable(matched.family(), matched.styleName())) {
+        QCOMPARE(QFontInfo(used).family(), matched.family());
+    }
+    const auto inks = CaptionInk(form, sharing);
+    bool allFit = true;
+    for (std::size_t i = 0; i < sharing.size(); ++i) {
+        QWidget* control = sharing[i];
+        const QString what = CaptionOf(control) + QStringLiteral(" in ") + Named(used);
+        QCOMPARE(CaptionFont(control), used);
+        const driftdots::testing::Pixels whole = UnclippedInk(*control, used);
+        QVERIFY2(!whole.Empty(), qPrintable(what + " inks nothing"));
+        QVERIFY2(whole.Bounds(CaptionArea(*control)).isEmpty(),
+                 qPrintable(what + QStringLiteral(": ink %1 outside %2")
+                                       .arg(Describe(whole.Bounds(CaptionArea(*control))),
+                                            Describe(CaptionArea(*control)))));
+        QVERIFY2(inks[i].InksAlike(whole),
+                 qPrintable(what + QStringLiteral(" shows %1 of its ink %2")
+                                       .arg(Describe(inks[i].Bounds()), Describe(whole.Bounds()))));
+        allFit = allFit && FitsIn(set, *control);
+    }
+    if (allFit) {
+        QCOMPARE(used, set);
+    } else if (QFontInfo(used).pointSizeF() < QFontInfo(Asked(set, used)).pointSizeF()) {
+        // Made smaller than the size asked for, not merely drawn in a later
+        // family of the font's, at that size.
         QFont larger = used;
         larger.setPointSizeF(used.pointSizeF() + driftdots::kCaptionFitStep);
-        QVERIFY2(!Fits(larger, control), qPrintable(what));
+        bool largerFits = true;
+        for (QWidget* control : sharing) {
+            largerFits = largerFits && FitsIn(larger, *control);
+        }
+        QVERIFY2(!largerFits, qPrintable(Named(used) + " is not the largest that fits"));
+    }
+}
+
+// Every caption of the window: the control array Label1, "Fast" and "Slow",
+// shares one font, as the two ends of one scale; each other caption has its own.
+void CheckEveryCaption(Form1& form) {
+    const std::vector<QWidget*> ends(form.Label1.begin(), form.Label1.end());
+    for (QWidget* control : Captioned(form)) {
+        if (std::find(ends.begin(), ends.end(), control) == ends.end()) {
+            CheckCaptions(form, {control});
+        } else if (control == ends.front()) {
+            CheckCaptions(form, ends);
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
     }
 }
 
@@ -120,9 +116,14 @@ class FittedCaptionTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { desktopFont_ = QApplication::font(); }
+    void initTestCase() {
+        desktopFont_ = QApplication::font();
+        driftdots::testing::VerifyExpectedRatio();
+    }
     void cleanup() { QApplication::setFont(desktopFont_); }
 
+    // Every caption in the window, in each desktop font at each size: those
+    // in the desktop's font and those with a bold font of their own.
     void captionsShowWholeInTheDesktopsFontOrTheLargestThatFits_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
@@ -143,53 +144,56 @@ class FittedCaptionTest : public QObject {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QFont desktop = QApplication::font();
-        CheckCaption(form.cmdStartStop, desktop);
-        CheckCaption(form.Check1, desktop);
-        // The controls with their own bold font keep it.
-        for (const QWidget* own : {static_cast<const QWidget*>(form.cmdAdd),
-                                   static_cast<const QWidget*>(form.Label1[0])}) {
-            QCOMPARE(own->font().pixelSize(), 11);
-            QVERIFY(own->font().bold());
+        for (QWidget* control : Captioned(form)) {
+            if (!control->testAttribute(Qt::WA_SetFont)) {
+                QCOMPARE(control->font(), QApplication::font());
+            }
         }
+        CheckEveryCaption(form);
     }
 
     // "Fast" and "Slow" have a bold font of their own, in boxes sized to
-    // them in the designed family; a wider family that stands in is drawn
-    // small enough to show whole, and one that fits is left as it is.
-    void theBoldLabelsShowWholeInWhicheverFamilyStandsIn_data() {
-        QTest::addColumn<QString>("family");
+    // them in the designed family. Whichever family stands in for it, they
+    // are the two ends of one scale: one face at one size, on one baseline.
+    // Were the one that fits no longer in that face to be drawn in the next
+    // family of the list, it would come out in another face, lower.
+    void fastAndSlowAreOneFaceAtOneSizeOnOneBaseline_data() {
+        QTest::addColumn<QString>("family");  // empty: as the window sets them
+        QTest::newRow("as designed") << QString();
         for (const char* family : {"Liberation Sans", "DejaVu Sans", "Cantarell", "Noto Sans"}) {
             QTest::newRow(family) << QString::fromLatin1(family);
         }
     }
 
-    void theBoldLabelsShowWholeInWhicheverFamilyStandsIn() {
+    void fastAndSlowAreOneFaceAtOneSizeOnOneBaseline() {
         QFETCH(QString, family);
-        QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family + " is not installed"));
         Form1 form;
-        for (auto* label : form.Label1) {
+        if (!family.isEmpty()) {
+            QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family + " is not installed"));
             QFont bold(family);
             bold.setPixelSize(11);
             bold.setWeight(QFont::Bold);
-            label->setFont(bold);
-            const bool fitsAsItIs =
-                label->rect().contains(UnclippedInk(label, bold)) &&
-                QFontMetricsF(bold, label).horizontalAdvance(label->text()) <= label->width();
-            const QFont used = label->CaptionFont();
-            const QRect ink = UnclippedInk(label, used);
-            QVERIFY2(label->rect().contains(ink), qPrintable(label->text()));
-            QCOMPARE(Ink(label), ink);
-            QCOMPARE(used == bold, fitsAsItIs);
-            QCOMPARE(label->font(), bold);
+            for (QLabel* label : form.Label1) {
+                label->setFont(bold);
+            }
         }
-        // As the window sets them.
-        Form1 designed;
-        for (auto* label : designed.Label1) {
-            const QFont used = label->CaptionFont();
-            QCOMPARE(Ink(label), UnclippedInk(label, used));
-            QVERIFY(QFontMetricsF(used, label).horizontalAdvance(label->text()) <= label->width());
-        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QFontInfo fast(form.Label1[0]->CaptionFont());
+        const QFontInfo slow(form.Label1[1]->CaptionFont());
+        const bool oneFace =
+            slow.family() == fast.family() && slow.styleName() == fast.styleName() &&
+            slow.pointSizeF() == fast.pointSizeF() && slow.weight() == fast.weight();
+        const auto inks = CaptionInk(form, {form.Label1[0], form.Label1[1]});
+        const int fastBase = inks[0].Bounds().bottom();
+        const int slowBase = inks[1].Bounds().bottom();
+        QVERIFY2(oneFace && qAbs(fastBase - slowBase) <= 1,
+                 qPrintable(QStringLiteral("\"Fast\" in %1 ends on row %2, \"Slow\" in %3 on %4")
+                                .arg(Named(form.Label1[0]->CaptionFont()))
+                                .arg(fastBase)
+                                .arg(Named(form.Label1[1]->CaptionFont()))
+                                .arg(slowBase)));
+        CheckCaptions(form, {form.Label1[0], form.Label1[1]});
     }
 
     // A caption that fits at no size, as one set against an edge can be at a
@@ -201,8 +205,8 @@ class FittedCaptionTest : public QObject {
         bold.setPixelSize(11);
         bold.setWeight(QFont::Bold);
         const QRect room(0, 0, 1, 1);
-        QCOMPARE(driftdots::FontThatFits(bold, label.text(), room, Qt::AlignRight | Qt::AlignTop,
-                                         room, label),
+        QCOMPARE(driftdots::FontThatFits(
+                     bold, {{label.text(), room, Qt::AlignRight | Qt::AlignTop, &label}}),
                  bold);
     }
 
@@ -219,8 +223,7 @@ class FittedCaptionTest : public QObject {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        CheckCaption(form.cmdStartStop, QApplication::font(form.cmdStartStop));
-        CheckCaption(form.Check1, QApplication::font(form.Check1));
+        CheckEveryCaption(form);
     }
 
     // The caption follows the desktop's font both ways: a font that grows
@@ -247,8 +250,12 @@ class FittedCaptionTest : public QObject {
             }
             // The application's font reaches its widgets through the event loop.
             QCoreApplication::processEvents();
-            CheckCaption(form.cmdStartStop, form.cmdStartStop->font());
-            CheckCaption(form.Check1, form.Check1->font());
+            // Each caption in the desktop's font, as the layout lists them.
+            for (QWidget* control : Captioned(form)) {
+                if (!control->testAttribute(Qt::WA_SetFont)) {
+                    CheckCaptions(form, {control});
+                }
+            }
             QCOMPARE(QFontInfo(form.cmdStartStop->font()).pointSize(), points);
         }
         QCOMPARE(form.cmdStartStop->CaptionFont(), form.cmdStartStop->font());

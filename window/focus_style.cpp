@@ -1,6 +1,5 @@
 #include "focus_style.h"
 
-#include <qdrawutil.h>
 #include <QPainter>
 #include <QStyleOption>
 #include <QWidget>
@@ -8,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "device_pixels.h"
 
 namespace driftdots {
 namespace {
@@ -50,10 +51,45 @@ FocusRingColours FocusRingColoursOf(const QPalette& palette) {
     return {ring, Contrast(text, ring) > Contrast(window, ring) ? text : window};
 }
 
-void DrawFocusRing(QPainter& painter, const QRect& outer, const QPalette& palette) {
+FocusRingPixels FocusRingPixelsAt(qreal ratio) {
+    const int width = std::max(kFocusRingWidth, qRound(kFocusRingWidth * ratio));
+    const int edge = std::max(1, qFloor(ratio));
+    return {edge, width - edge};
+}
+
+namespace {
+
+// A frame thickness pixels wide along the inside of outer, in the painter's
+// pixels.
+void FillFrame(QPainter& painter, const QRect& outer, int thickness, const QColor& colour) {
+    const int inner = outer.height() - 2 * thickness;
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), thickness), colour);
+    painter.fillRect(QRect(outer.left(), outer.bottom() - thickness + 1, outer.width(), thickness),
+                     colour);
+    painter.fillRect(QRect(outer.left(), outer.top() + thickness, thickness, inner), colour);
+    painter.fillRect(
+        QRect(outer.right() - thickness + 1, outer.top() + thickness, thickness, inner), colour);
+}
+
+}  // namespace
+
+void DrawFocusRing(QPainter& painter, const QRect& box, const QPalette& palette, RingSide side) {
     const FocusRingColours colours = FocusRingColoursOf(palette);
-    qDrawPlainRect(&painter, outer, colours.edge, 1);
-    qDrawPlainRect(&painter, outer.adjusted(1, 1, -1, -1), colours.ring, kFocusRingWidth - 1);
+    const QTransform toDevice = painter.deviceTransform();
+    const FocusRingPixels pixels = FocusRingPixelsAt(painter.device()->devicePixelRatio());
+    QRect outer = DevicePixels(box, toDevice);
+    if (side == RingSide::Outside) {
+        outer.adjust(-pixels.Width(), -pixels.Width(), pixels.Width(), pixels.Width());
+    }
+    painter.save();
+    // Drawn in the device's own pixels: what the world transform maps to
+    // them is undone.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    FillFrame(painter, outer, pixels.edge, colours.edge);
+    FillFrame(painter, outer.adjusted(pixels.edge, pixels.edge, -pixels.edge, -pixels.edge),
+              pixels.ring, colours.ring);
+    painter.restore();
 }
 
 FocusStyle::FocusStyle(const QString& baseStyleKey) : QProxyStyle(baseStyleKey) {}
@@ -73,7 +109,7 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
     unmarked.state &= ~State_HasFocus;
     QProxyStyle::drawControl(element, &unmarked, painter, widget);
     if (element == CE_PushButton) {
-        DrawFocusRing(*painter, option->rect, option->palette);
+        DrawFocusRing(*painter, option->rect, option->palette, RingSide::Inside);
     }
 }
 
@@ -81,7 +117,7 @@ void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                                     QPainter* painter, const QWidget* widget) const {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control == CC_ScrollBar && (option->state & State_HasFocus)) {
-        DrawFocusRing(*painter, option->rect, option->palette);
+        DrawFocusRing(*painter, option->rect, option->palette, RingSide::Inside);
     }
 }
 

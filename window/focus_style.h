@@ -2,7 +2,9 @@
 // the focused slider or button: a ring on the control's outer edge, in a
 // colour of the palette that stands out against the window, edged outside by
 // a line that stands out against the ring, so that the mark shows whatever
-// the style draws beneath it. A check box loses the style's own mark, and its
+// the style draws beneath it. The ring lies on whole device pixels, so that
+// a push button's caption, fitted inside it (fitted_caption.h), is never
+// under it. A check box loses the style's own mark, and its
 // window rings it from outside with DrawFocusRing. Sizes, margins and
 // everything else come from the style it wraps, so no control moves or
 // changes size.
@@ -28,10 +30,22 @@ struct FocusRingColours {
 };
 FocusRingColours FocusRingColoursOf(const QPalette& palette);
 
-// The edge line and the ring together, from outer inwards.
+// The edge line and the ring together, from outer inwards, in logical pixels.
 inline constexpr int kFocusRingWidth = 3;
-// Draws the ring along the inside of outer.
-void DrawFocusRing(QPainter& painter, const QRect& outer, const QPalette& palette);
+// The same in whole device pixels at ratio: a line drawn on a fractional
+// position would blur into a neighbouring row, or cover a row more than the
+// fitting of a caption beside it allowed for.
+struct FocusRingPixels {
+    int edge;
+    int ring;
+    int Width() const { return edge + ring; }
+};
+FocusRingPixels FocusRingPixelsAt(qreal ratio);
+
+// Draws the ring in whole device pixels along the inside, or the outside, of
+// the device pixels that box, in the painter's logical pixels, covers.
+enum class RingSide { Inside, Outside };
+void DrawFocusRing(QPainter& painter, const QRect& box, const QPalette& palette, RingSide side);
 
 class FocusStyle : public QProxyStyle {
     Q_OBJECT

@@ -1,19 +1,31 @@
 #include "focus_style.h"
 
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <QtMath>
 
 #include <functional>
 #include <map>
 
+#include "device_pixels.h"
 #include "form1.h"
+#include "testing/caption_pixels.h"
+#include "testing/expected_ratio.h"
 #include "testing/form1_controls.h"
 
+using driftdots::Canvas;
 using driftdots::Contrast;
+using driftdots::DevicePixels;
 using driftdots::Form1;
 using driftdots::kFocusContrast;
+using driftdots::testing::Captioned;
+using driftdots::testing::CaptionInk;
+using driftdots::testing::CaptionOf;
 using driftdots::testing::Control;
+using driftdots::testing::Controls;
+using driftdots::testing::LaidOut;
 
 namespace {
 
@@ -48,37 +60,104 @@ QPalette& DesktopPalette() {
     return palette;
 }
 
+// Text on a background as Qt derives it from the background colour alone,
+// with every role set: a role left unset is filled from the desktop's
+// palette, and qt6ct 0.10 fills the highlight otherwise than 0.7 does.
+QPalette OnBackground(const QColor& background) {
+    QPalette palette(background);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const auto each = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(group, each, palette.brush(group, each));
+        }
+    }
+    return palette;
+}
+
 const std::map<QString, std::function<QPalette()>>& Palettes() {
     static const std::map<QString, std::function<QPalette()>> palettes{
         {"the desktop's own", [] { return DesktopPalette(); }},
         {"light", [] { return QApplication::style()->standardPalette(); }},
         {"qt6ct darker", QtctDarker},
-        {"black on white", [] { return QPalette(Qt::black, Qt::white); }},
-        {"white on black", [] { return QPalette(Qt::white, Qt::black); }}};
+        {"black on white", [] { return OnBackground(Qt::white); }},
+        {"white on black", [] { return OnBackground(Qt::black); }}};
     return palettes;
 }
 
-// The window rendered with no control focused, and with control focused.
+// The window rendered with no control focused and with control focused, in
+// its device pixels. The canvas's frame is no part of what the focus may
+// change: at 150 % and 175 % Qt 6.8 draws the pixels its lines half cover
+// one way or the other from one paint to the next, focused or not.
 struct Renderings {
     QImage unfocused;
     QImage focused;
-    bool Differs(const QPoint& at) const { return unfocused.pixel(at) != focused.pixel(at); }
+    QRegion unsteady;
+    bool Differs(const QPoint& at) const {
+        return unfocused.pixel(at) != focused.pixel(at) && !unsteady.contains(at);
+    }
     bool Marks(const QPoint& at) const {
-        return Contrast(unfocused.pixel(at), focused.pixel(at)) >= kFocusContrast;
+        return Differs(at) && Contrast(unfocused.pixel(at), focused.pixel(at)) >= kFocusContrast;
+    }
+    int ChangedIn(const QRect& area) const {
+        int changed = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                changed += Differs({x, y}) ? 1 : 0;
+            }
+        }
+        return changed;
     }
 };
 
-Renderings RenderAroundFocus(Form1& form, QWidget* control) {
+void ClearFocus() {
     if (QWidget* focus = QApplication::focusWidget()) {
         focus->clearFocus();
     }
+}
+
+Renderings RenderAroundFocus(Form1& form, QWidget* control) {
+    ClearFocus();
     Renderings renderings;
+    const Canvas& canvas = *form.Picture1;
+    // The frame, and the pixels its inner edge may half cover.
+    const QRect inside = DevicePixels(canvas.contentsRect(), driftdots::ToWindowPixels(canvas));
+    renderings.unsteady = QRegion(DevicePixels(canvas)).subtracted(inside.adjusted(1, 1, -1, -1));
     renderings.unfocused = form.grab().toImage();
     // Set as at start-up, not by a key: the focus shows however it came.
     control->setFocus();
     renderings.focused = form.grab().toImage();
     return renderings;
 }
+
+// The fonts desktops give the window: Qt's own or the theme's, Debian's
+// DejaVu Sans, GNOME's Cantarell 11, qt6ct's DejaVu Sans 12 here, KDE's
+// Noto Sans 10, and a large one.
+const std::map<QString, QFont>& DesktopFonts() {
+    static const std::map<QString, QFont> fonts{
+        {"the desktop's own", QApplication::font()},  {"DejaVu Sans 9", QFont("DejaVu Sans", 9)},
+        {"DejaVu Sans 12", QFont("DejaVu Sans", 12)}, {"Cantarell 11", QFont("Cantarell", 11)},
+        {"Noto Sans 10", QFont("Noto Sans", 10)},     {"DejaVu Sans 16", QFont("DejaVu Sans", 16)}};
+    return fonts;
+}
+
+// What a widget repaints.
+class RepaintSpy : public QObject {
+  public:
+    explicit RepaintSpy(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion Region() const { return region_; }
+    void Clear() { region_ = QRegion(); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            region_ += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+
+  private:
+    QRegion region_;
+};
 
 }  // namespace
 
@@ -88,6 +167,7 @@ class FocusStyleTest : public QObject {
   private slots:
     void initTestCase() {
         DesktopPalette() = QApplication::palette();
+        driftdots::testing::VerifyExpectedRatio();
         if (const QString window = qEnvironmentVariable("DRIFTDOTS_DESKTOP_WINDOW");
             !window.isEmpty()) {
             QCOMPARE(DesktopPalette().color(QPalette::Window), QColor(window));
@@ -143,10 +223,9 @@ class FocusStyleTest : public QObject {
         QTest::addColumn<QString>("palette");
         QTest::addColumn<QString>("control");
         for (const auto& [palette, make] : Palettes()) {
-            for (const char* control :
-                 {"HScroll1", "Picture1", "cmdStartStop", "cmdAdd", "cmdRemove", "Check1"}) {
-                QTest::addRow("%s, %s", qPrintable(palette), control)
-                    << palette << QString::fromLatin1(control);
+            for (const QString& control : LaidOut(Controls::TabStops)) {
+                QTest::addRow("%s, %s", qPrintable(palette), qPrintable(control))
+                    << palette << control;
             }
         }
     }
@@ -161,13 +240,17 @@ class FocusStyleTest : public QObject {
         QWidget* focused = Control(form, control);
         const Renderings renderings = RenderAroundFocus(form, focused);
         QCOMPARE(QApplication::focusWidget(), focused);
-        QCOMPARE(renderings.focused.size(), form.size());
+        const qreal ratio = form.devicePixelRatioF();
+        QCOMPARE(renderings.focused.size(), (QSizeF(form.size()) * ratio).toSize());
 
-        const QRect box = focused->geometry();
-        const QRect near = box.adjusted(-4, -4, 4, 4) & form.rect();
+        // In device pixels: 4 logical pixels round the control's box.
+        const QRect box = DevicePixels(*focused);
+        const int reach = qCeil(4 * ratio);
+        const QRect image = renderings.focused.rect();
+        const QRect near = box.adjusted(-reach, -reach, reach, reach) & image;
         int marked = 0;
-        for (int y = 0; y < form.height(); ++y) {
-            for (int x = 0; x < form.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
                 if (renderings.Differs({x, y})) {
                     QVERIFY2(near.contains(x, y), qPrintable(At(x, y) + " changed"));
                     marked += renderings.Marks({x, y}) ? 1 : 0;
@@ -178,15 +261,16 @@ class FocusStyleTest : public QObject {
         QVERIFY2(marked >= perimeter,
                  qPrintable(QStringLiteral("%1 of %2").arg(marked).arg(perimeter)));
 
-        // Within 4 px of each edge, inside or out.
+        // Within reach of each edge, inside or out.
+        const int across = 2 * reach + 1;
         const std::map<QString, QRect> sides{
-            {"left", QRect(box.left() - 4, box.top(), 9, box.height())},
-            {"right", QRect(box.right() - 4, box.top(), 9, box.height())},
-            {"top", QRect(box.left(), box.top() - 4, box.width(), 9)},
-            {"bottom", QRect(box.left(), box.bottom() - 4, box.width(), 9)}};
+            {"left", QRect(box.left() - reach, box.top(), across, box.height())},
+            {"right", QRect(box.right() - reach, box.top(), across, box.height())},
+            {"top", QRect(box.left(), box.top() - reach, box.width(), across)},
+            {"bottom", QRect(box.left(), box.bottom() - reach, box.width(), across)}};
         for (const auto& [side, strip] : sides) {
             bool seen = false;
-            const QRect within = strip & form.rect();
+            const QRect within = strip & image;
             for (int y = within.top(); y <= within.bottom() && !seen; ++y) {
                 for (int x = within.left(); x <= within.right() && !seen; ++x) {
                     seen = renderings.Marks({x, y});
@@ -196,9 +280,50 @@ class FocusStyleTest : public QObject {
         }
     }
 
-    // The window paints the canvas's and Tails' rings, so the window must be
-    // repainted as either gains and loses the focus: what is on the screen
-    // shows.
+    // With the focus on each control in turn, no caption of the window loses
+    // a pixel of its ink: a ring drawn over a caption, as one 3 px inside a
+    // button whose caption was fitted 1 px inside it, hides the ends of the
+    // letters, "S" and "p" of "Start/Stop" in KDE's Noto Sans 10.
+    void noFocusRingCoversACaption_data() {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("control");
+        for (const auto& [font, unused] : DesktopFonts()) {
+            for (const QString& control : LaidOut(Controls::TabStops)) {
+                QTest::addRow("%s, %s focused", qPrintable(font), qPrintable(control))
+                    << font << control;
+            }
+        }
+    }
+
+    void noFocusRingCoversACaption() {
+        QFETCH(QString, font);
+        QFETCH(QString, control);
+        const QFont desktop = QApplication::font();
+        QApplication::setFont(DesktopFonts().at(font));
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        ClearFocus();
+        const std::vector<QWidget*> captioned = Captioned(form);
+        const auto inks = CaptionInk(form, captioned);
+        const Renderings renderings = RenderAroundFocus(form, Control(form, control));
+        for (std::size_t i = 0; i < captioned.size(); ++i) {
+            QVERIFY2(!inks[i].Empty(), qPrintable(CaptionOf(captioned[i]) + " shows no ink"));
+            int covered = 0;
+            for (const auto& [at, coverage] : inks[i].coverage) {
+                const QPoint pixel(at.second, at.first);
+                covered += coverage >= driftdots::kInkCoverage && renderings.Differs(pixel) ? 1 : 0;
+            }
+            QVERIFY2(covered == 0, qPrintable(QStringLiteral("the ring covers %1 pixels of %2")
+                                                  .arg(covered)
+                                                  .arg(CaptionOf(captioned[i]))));
+        }
+    }
+
+    // The window paints the canvas's and Tails' rings, so the window must
+    // repaint all the pixels of a ring as either gains and loses the focus,
+    // or the ring stays on the screen, or part of it is missing.
     void theWindowsRingsComeAndGoWithTheFocus_data() {
         QTest::addColumn<QString>("control");
         QTest::newRow("Picture1") << "Picture1";
@@ -211,16 +336,18 @@ class FocusStyleTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QWidget* ringed = Control(form, control);
-        const QPoint ring = ringed->geometry().topLeft() - QPoint(2, 2);
-        const auto onScreen = [&] {
-            QCoreApplication::processEvents();
-            return form.screen()->grabWindow(form.winId()).toImage().pixel(ring);
-        };
-        const QRgb unfocused = onScreen();
+        // The ring's pixels, in the window's logical pixels.
+        const qreal ratio = form.devicePixelRatioF();
+        const int reach = qCeil(driftdots::FocusRingPixelsAt(ratio).Width() / ratio);
+        const QRect ring = ringed->geometry().adjusted(-reach, -reach, reach, reach);
+        RepaintSpy repainted(form);
         ringed->setFocus();
-        QTRY_VERIFY(onScreen() != unfocused);
+        QVERIFY2(QTest::qWaitFor([&] { return repainted.Region().contains(ring); }),
+                 "the ring is not drawn");
+        repainted.Clear();
         form.cmdStartStop->setFocus();
-        QTRY_COMPARE(onScreen(), unfocused);
+        QVERIFY2(QTest::qWaitFor([&] { return repainted.Region().contains(ring); }),
+                 "the ring is not taken away");
     }
 
     // Tails' ring lies around its box: a caption fitted to the box may fill
@@ -231,6 +358,7 @@ class FocusStyleTest : public QObject {
         QTest::newRow("the desktop's font") << QApplication::font();
         QTest::newRow("DejaVu Sans 12") << QFont("DejaVu Sans", 12);
         QTest::newRow("Cantarell 11") << QFont("Cantarell", 11);
+        QTest::newRow("Noto Sans 10") << QFont("Noto Sans", 10);
         QTest::newRow("DejaVu Sans 16") << QFont("DejaVu Sans", 16);
     }
 
@@ -244,8 +372,7 @@ class FocusStyleTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&form));
         const Renderings renderings = RenderAroundFocus(form, form.Check1);
         QVERIFY(form.Check1->hasFocus());
-        const QRect box = form.Check1->geometry();
-        QCOMPARE(renderings.focused.copy(box), renderings.unfocused.copy(box));
+        QCOMPARE(renderings.ChangedIn(DevicePixels(*form.Check1)), 0);
     }
 
     // The canvas's ring lies around its frame: were it drawn inside, it
@@ -263,9 +390,13 @@ class FocusStyleTest : public QObject {
         QVERIFY(form.Picture1->hasFocus());
         QCOMPARE(form.Picture1->contentsRect(), drawable);
         QCOMPARE(Bytes(form.Picture1->Picture()), Bytes(picture));
-        const QRect onScreen = drawable.translated(form.Picture1->pos());
-        QCOMPARE(renderings.focused.copy(onScreen), renderings.unfocused.copy(onScreen));
-        QCOMPARE(renderings.focused.copy(onScreen), picture);
+        const QRect onScreen =
+            driftdots::DevicePixels(drawable, driftdots::ToWindowPixels(*form.Picture1));
+        QCOMPARE(renderings.ChangedIn(onScreen), 0);
+        // At a ratio of 1 the picture is shown pixel for pixel.
+        if (form.devicePixelRatioF() == 1) {
+            QCOMPARE(renderings.focused.copy(onScreen), picture);
+        }
     }
 };
 

@@ -75,8 +75,10 @@ Form1::Form1(QWidget* parent)
              Place(new FittedCaption<QLabel>(QStringLiteral("Slow"), this), form1_layout::kSlow)},
       cmdStartStop(Place(new FittedCaption<CommandButton>(QStringLiteral("Start/Stop"), this),
                          form1_layout::kStartStop)),
-      cmdAdd(Place(new CommandButton(QStringLiteral("+"), this), form1_layout::kAdd)),
-      cmdRemove(Place(new CommandButton(QStringLiteral("-"), this), form1_layout::kRemove)),
+      cmdAdd(
+          Place(new FittedCaption<CommandButton>(QStringLiteral("+"), this), form1_layout::kAdd)),
+      cmdRemove(Place(new FittedCaption<CommandButton>(QStringLiteral("-"), this),
+                      form1_layout::kRemove)),
       Check1(Place(new FittedCaption<QCheckBox>(QStringLiteral("Tails"), this),
                    form1_layout::kCheck1)),
       Timer1(new QTimer(this)),
@@ -100,6 +102,8 @@ Form1::Form1(QWidget* parent)
     for (QLabel* label : Label1) {
         label->setFont(bold);
     }
+    // The two ends of one scale, read together: one face at one size.
+    FittedCaption<QLabel>::ShareFont({Label1[0], Label1[1]});
     Label1[1]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmdAdd->setFont(bold);
@@ -210,8 +214,9 @@ std::array<QWidget*, 2> Form1::RingedFromOutside() const {
 }
 
 QRect Form1::RingAround(const QWidget& control) {
-    return control.geometry().adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth,
-                                       kFocusRingWidth);
+    // The ring's whole device pixels may reach into one logical pixel more.
+    const int reach = kFocusRingWidth + 1;
+    return control.geometry().adjusted(-reach, -reach, reach, reach);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -229,7 +234,7 @@ void Form1::paintEvent(QPaintEvent*) {
     for (const QWidget* control : RingedFromOutside()) {
         if (control->hasFocus()) {
             QPainter painter(this);
-            DrawFocusRing(painter, RingAround(*control), control->palette());
+            DrawFocusRing(painter, control->geometry(), control->palette(), RingSide::Outside);
         }
     }
 }

@@ -34,8 +34,8 @@ class Form1 : public QWidget {
     Canvas* const Picture1;
     const std::array<FittedCaption<QLabel>*, 2> Label1;  // 0 "Fast", 1 "Slow"
     FittedCaption<CommandButton>* const cmdStartStop;
-    CommandButton* const cmdAdd;
-    CommandButton* const cmdRemove;
+    FittedCaption<CommandButton>* const cmdAdd;
+    FittedCaption<CommandButton>* const cmdRemove;
     FittedCaption<QCheckBox>* const Check1;
     QTimer* const Timer1;
 

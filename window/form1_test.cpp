@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "testing/expected_ratio.h"
 #include "testing/form1_controls.h"
 #include "testing/scripted_draws.h"
 #include "testing/scroll_bar_part.h"
@@ -14,7 +15,9 @@ using driftdots::Generator;
 using driftdots::ProcessGenerator;
 using driftdots::testing::Button;
 using driftdots::testing::Control;
+using driftdots::testing::Controls;
 using driftdots::testing::kNoRedraw;
+using driftdots::testing::LaidOut;
 using driftdots::testing::ScriptedDraws;
 using driftdots::testing::UniformFor;
 
@@ -39,7 +42,12 @@ struct TwoDotWindow {
         draws.SetFallback(kNoRedraw);
         form = std::make_unique<Form1>();
     }
-    QRgb Pixel(int x, int y) const { return form->Picture1->Picture().pixel(x, y); }
+    // The picture's pixel at a point given in logical pixels, at any ratio.
+    QRgb Pixel(int x, int y) const {
+        const QImage picture = form->Picture1->Picture();
+        const qreal ratio = picture.devicePixelRatio();
+        return picture.pixel(qRound(x * ratio), qRound(y * ratio));
+    }
     void Tick() { QVERIFY(QMetaObject::invokeMethod(form.get(), "TimerTicked")); }
 
     ScriptedDraws draws;
@@ -62,6 +70,24 @@ bool IsBlank(const Form1& form) {
     return true;
 }
 
+// The captions of the push buttons Tab reaches, in the layout's order.
+QStringList PushButtonCaptions() {
+    Form1 form;
+    QStringList captions;
+    for (QWidget* control : LaidOut(form, Controls::TabStops)) {
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            captions << button->text();
+        }
+    }
+    return captions;
+}
+
+// The canvas's drawable area, 413 by 221 logical pixels, in device pixels.
+QSize DrawablePixels(const Form1& form) {
+    const qreal ratio = form.devicePixelRatioF();
+    return {qRound(413 * ratio), qRound(221 * ratio)};
+}
+
 QPoint SubControlCentre(QScrollBar* bar, QStyle::SubControl part) {
     return driftdots::testing::ScrollBarPart(bar, part).center();
 }
@@ -72,29 +98,37 @@ class Form1Test : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() { driftdots::testing::VerifyExpectedRatio(); }
+
     void init() { ProcessGenerator() = Generator(4242); }
 
+    // Every control of the layout, each as designed: a control added to the
+    // layout has no row here until its design is stated, and fails.
     void laysOutEachControlAsDesigned_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("bold");
-        QTest::newRow("HScroll1") << "HScroll1" << QRect(0, 0, 233, 17) << "" << false;
-        QTest::newRow("Picture1") << "Picture1" << QRect(8, 40, 417, 225) << "" << false;
-        QTest::newRow("Label1(0)") << "Label1(0)" << QRect(0, 16, 25, 13) << "Fast" << true;
-        QTest::newRow("Label1(1)") << "Label1(1)" << QRect(205, 16, 28, 13) << "Slow" << true;
-        QTest::newRow("cmdStartStop")
-            << "cmdStartStop" << QRect(240, 0, 65, 25) << "Start/Stop" << false;
-        QTest::newRow("cmdAdd") << "cmdAdd" << QRect(304, 8, 25, 17) << "+" << true;
-        QTest::newRow("cmdRemove") << "cmdRemove" << QRect(336, 8, 25, 17) << "-" << true;
-        QTest::newRow("Check1") << "Check1" << QRect(368, 8, 65, 17) << "Tails" << false;
+        for (const QString& control : LaidOut(Controls::All)) {
+            QTest::newRow(qPrintable(control)) << control;
+        }
     }
 
     void laysOutEachControlAsDesigned() {
         QFETCH(QString, control);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, caption);
-        QFETCH(bool, bold);
+        struct Designed {
+            QRect geometry;
+            QString caption;
+            bool bold;
+        };
+        const std::map<QString, Designed> designed{
+            {"HScroll1", {QRect(0, 0, 233, 17), "", false}},
+            {"Picture1", {QRect(8, 40, 417, 225), "", false}},
+            {"Label1(0)", {QRect(0, 16, 25, 13), "Fast", true}},
+            {"Label1(1)", {QRect(205, 16, 28, 13), "Slow", true}},
+            {"cmdStartStop", {QRect(240, 0, 65, 25), "Start/Stop", false}},
+            {"cmdAdd", {QRect(304, 8, 25, 17), "+", true}},
+            {"cmdRemove", {QRect(336, 8, 25, 17), "-", true}},
+            {"Check1", {QRect(368, 8, 65, 17), "Tails", false}}};
+        QVERIFY2(designed.count(control) != 0, qPrintable("no design stated for " + control));
+        const auto& [geometry, caption, bold] = designed.at(control);
         Form1 form;
         const std::map<QString, QWidget*> controls{
             {"HScroll1", form.HScroll1},         {"Picture1", form.Picture1},
@@ -143,7 +177,7 @@ class Form1Test : public QObject {
 
         QCOMPARE(form.Host().CanvasWidth(), 413.0f);
         QCOMPARE(form.Host().CanvasHeight(), 221.0f);
-        QCOMPARE(form.Picture1->Picture().size(), QSize(413, 221));
+        QCOMPARE(form.Picture1->Picture().size(), DrawablePixels(form));
         QVERIFY(IsBlank(form));
     }
 
@@ -162,7 +196,7 @@ class Form1Test : public QObject {
         form.resize(900, 700);
         QCoreApplication::processEvents();
         QCOMPARE(form.Picture1->geometry(), before);
-        QCOMPARE(form.Picture1->Picture().size(), QSize(413, 221));
+        QCOMPARE(form.Picture1->Picture().size(), DrawablePixels(form));
         form.resize(200, 100);
         QCoreApplication::processEvents();
         QCOMPARE(form.cmdRemove->geometry(), QRect(336, 8, 25, 17));
@@ -306,14 +340,19 @@ class Form1Test : public QObject {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("held");  // the key repeats before it is released
-        for (const char* button : {"Start/Stop", "+", "-"}) {
-            QTest::addRow("Return on %s", button) << button << int(Qt::Key_Return) << false;
-            QTest::addRow("keypad Enter on %s", button) << button << int(Qt::Key_Enter) << false;
-            QTest::addRow("Space on %s", button) << button << int(Qt::Key_Space) << false;
-            QTest::addRow("Return held on %s", button) << button << int(Qt::Key_Return) << true;
-            QTest::addRow("keypad Enter held on %s", button)
-                << button << int(Qt::Key_Enter) << true;
-            QTest::addRow("Space held on %s", button) << button << int(Qt::Key_Space) << true;
+        // Each push button Tab reaches, as the layout lists them.
+        for (const QString& caption : PushButtonCaptions()) {
+            const QByteArray button = caption.toUtf8();
+            QTest::addRow("Return on %s", button.data()) << caption << int(Qt::Key_Return) << false;
+            QTest::addRow("keypad Enter on %s", button.data())
+                << caption << int(Qt::Key_Enter) << false;
+            QTest::addRow("Space on %s", button.data()) << caption << int(Qt::Key_Space) << false;
+            QTest::addRow("Return held on %s", button.data())
+                << caption << int(Qt::Key_Return) << true;
+            QTest::addRow("keypad Enter held on %s", button.data())
+                << caption << int(Qt::Key_Enter) << true;
+            QTest::addRow("Space held on %s", button.data())
+                << caption << int(Qt::Key_Space) << true;
         }
     }
 
@@ -346,7 +385,8 @@ class Form1Test : public QObject {
         const std::map<QString, QString> answers{{"Start/Stop", "Moving"},
                                                  {"+", QStringLiteral("%1 dots").arg(dots + 1)},
                                                  {"-", QStringLiteral("%1 dots").arg(dots - 1)}};
-        QCOMPARE(form.Announcements->Notice()->accessibleName(), answers.at(button));
+        QVERIFY2(answers.count(button) != 0, qPrintable("no answer stated for " + button));
+        QCOMPARE(form.Announcements->LastSentence(), answers.at(button));
         QCOMPARE(form.Timer1->isActive(), button == "Start/Stop");
         QCOMPARE(form.State().Dots.DotCount(),
                  dots + (button == "+" ? 1 : 0) - (button == "-" ? 1 : 0));
@@ -355,9 +395,14 @@ class Form1Test : public QObject {
     void returnAndEnterLeaveTheOtherControlsAlone_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
-        for (const char* control : {"HScroll1", "Picture1", "Check1"}) {
-            QTest::addRow("Return on %s", control) << control << int(Qt::Key_Return);
-            QTest::addRow("keypad Enter on %s", control) << control << int(Qt::Key_Enter);
+        // Each control Tab reaches that is no push button.
+        Form1 form;
+        for (const QString& control : LaidOut(Controls::TabStops)) {
+            if (qobject_cast<QPushButton*>(Control(form, control)) == nullptr) {
+                const QByteArray name = control.toUtf8();
+                QTest::addRow("Return on %s", name.data()) << control << int(Qt::Key_Return);
+                QTest::addRow("keypad Enter on %s", name.data()) << control << int(Qt::Key_Enter);
+            }
         }
     }
 
@@ -376,7 +421,7 @@ class Form1Test : public QObject {
         QVERIFY(!form.Check1->isChecked());
         QVERIFY(!form.Timer1->isActive());
         QCOMPARE(form.State().Dots.DotCount(), dots);
-        QCOMPARE(form.Announcements->Notice()->accessibleName(), QString());
+        QCOMPARE(form.Announcements->LastSentence(), QString());
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
@@ -429,7 +474,7 @@ class Form1Test : public QObject {
     void theRealTimerTicksAfterStartAndTakesTheSlidersInterval() {
         Form1 form;
         QTest::mouseClick(form.cmdStartStop, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(form.Timer1->interval(), 250, 3000);
+        QVERIFY(QTest::qWaitFor([&] { return form.Timer1->interval() == 250; }, 3000));
         QVERIFY(form.Timer1->isActive());
         QVERIFY(!IsBlank(form));
     }

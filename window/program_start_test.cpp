@@ -13,7 +13,8 @@ struct Outcome {
     QProcess::ExitStatus status = QProcess::NormalExit;
     int code = 0;
     QString out;
-    QString err;
+    QString err;  // all of standard error, Qt's messages marked
+    QString own;  // the program's own lines on it
 };
 
 // The command that starts the program: this build's, unless DRIFTDOTS_PROGRAM
@@ -30,16 +31,31 @@ constexpr int kEndsWithinMs = 30000;
 // How long a run that opens its window must keep it open.
 constexpr int kStaysOpenForMs = 1500;
 
-// Runs the program where no display is set and no platform chosen, with
-// these variables added. A run that has not ended after waitMs is taken to
-// have opened its window, and is then stopped.
-Outcome Run(const QStringList& arguments, const QStringList& variables, int waitMs) {
+// Qt's messages on standard error, each marked where it begins and ends, so
+// that the program's own lines can be told from them: Qt adds lines of its
+// own in some settings, such as a warning in a locale that is not UTF-8.
+const QString kQtMessagePattern = QStringLiteral("[qt]%{message}[/qt]");
+
+// What the program itself wrote on standard error, Qt's messages left out.
+QString OwnLines(const QString& err) {
+    static const QRegularExpression qt(QStringLiteral("\\[qt\\].*?\\[/qt\\]\n"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    return QString(err).remove(qt);
+}
+
+// Runs the program where no display is set and no platform chosen, in the
+// given locale, with these variables added. A run that has not ended after
+// waitMs is taken to have opened its window, and is then stopped.
+Outcome Run(const QStringList& arguments, const QString& locale, const QStringList& variables,
+            int waitMs) {
     QTemporaryDir runtime;  // so Qt finds a private runtime directory
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
         environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), kQtMessagePattern);
     for (const QString& variable : variables) {
         environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     }
@@ -62,6 +78,7 @@ Outcome Run(const QStringList& arguments, const QStringList& variables, int wait
     }
     outcome.out = QString::fromLocal8Bit(program.readAllStandardOutput());
     outcome.err = QString::fromLocal8Bit(program.readAllStandardError());
+    outcome.own = OwnLines(outcome.err);
     return outcome;
 }
 
@@ -73,6 +90,15 @@ class ProgramStartTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Every case in the C and POSIX locales, as in a container or a minimal
+    // system, and in a UTF-8 one.
+    void initTestCase_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+            QTest::newRow(locale) << QString::fromLatin1(locale);
+        }
+    }
+
     void answersHelpAndVersionWithoutADisplay_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("output");  // a pattern for the whole of it
@@ -95,11 +121,12 @@ class ProgramStartTest : public QObject {
     void answersHelpAndVersionWithoutADisplay() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, output);
-        const Outcome outcome = Run(arguments, {}, kEndsWithinMs);
+        QFETCH_GLOBAL(QString, locale);
+        const Outcome outcome = Run(arguments, locale, {}, kEndsWithinMs);
         QVERIFY(!outcome.running);
         QCOMPARE(outcome.status, QProcess::NormalExit);
         QCOMPARE(outcome.code, 0);
-        QCOMPARE(outcome.err, QString());
+        QCOMPARE(outcome.own, QString());
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(output),
                                          QRegularExpression::DotMatchesEverythingOption);
         QVERIFY2(pattern.match(outcome.out).hasMatch(), qPrintable(outcome.out));
@@ -121,13 +148,15 @@ class ProgramStartTest : public QObject {
     void refusesWhatIsNeitherItsOptionNorQts() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
-        const Outcome outcome = Run(arguments, {"QT_QPA_PLATFORM=offscreen"}, kEndsWithinMs);
+        QFETCH_GLOBAL(QString, locale);
+        const Outcome outcome =
+            Run(arguments, locale, {"QT_QPA_PLATFORM=offscreen"}, kEndsWithinMs);
         QVERIFY(!outcome.running);
         QCOMPARE(outcome.status, QProcess::NormalExit);
         QCOMPARE(outcome.code, 2);
         QCOMPARE(outcome.out, QString());
         QCOMPARE(
-            outcome.err,
+            outcome.own,
             QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgram, error));
     }
 
@@ -168,16 +197,17 @@ class ProgramStartTest : public QObject {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, variables);
         QFETCH(QString, reason);
-        const Outcome outcome = Run(arguments, variables, kEndsWithinMs);
+        QFETCH_GLOBAL(QString, locale);
+        const Outcome outcome = Run(arguments, locale, variables, kEndsWithinMs);
         QVERIFY(!outcome.running);
         // Not Qt's abort, which a crash reporter would collect.
         QCOMPARE(outcome.status, QProcess::NormalExit);
         QCOMPARE(outcome.code, 1);
         QCOMPARE(outcome.out, QString());
-        // Qt's own lines may come first.
-        QVERIFY2(outcome.err.endsWith(
-                     QStringLiteral("\n%1: cannot open a window: %2\n").arg(kProgram, reason)),
-                 qPrintable(outcome.err));
+        // After Qt's own lines, which say what Qt found.
+        QVERIFY2(
+            outcome.own == QStringLiteral("%1: cannot open a window: %2\n").arg(kProgram, reason),
+            qPrintable(outcome.err));
     }
 
     void qtsOptionsStillOpenTheWindow_data() {
@@ -200,10 +230,11 @@ class ProgramStartTest : public QObject {
     void qtsOptionsStillOpenTheWindow() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, variables);
-        const Outcome outcome = Run(arguments, variables, kStaysOpenForMs);
+        QFETCH_GLOBAL(QString, locale);
+        const Outcome outcome = Run(arguments, locale, variables, kStaysOpenForMs);
         QVERIFY2(outcome.running, qPrintable(outcome.err));
         QCOMPARE(outcome.out, QString());
-        QCOMPARE(outcome.err, QString());
+        QCOMPARE(outcome.own, QString());
     }
 };
 

@@ -16,7 +16,16 @@ set(CPACK_PACKAGE_DESCRIPTION
     "slider, and turn on trails.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRIFTDOTS_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The Debian revision names the release the package is built for, as
+# Debian's own packages built for several releases do: 1.0-1~deb12u1 on
+# Debian 12, 1.0-1~deb13u1 on Debian 13, which sorts above it, so that an
+# upgrade from 12 to 13 takes the newer build. The tilde sorts both below a
+# plain 1.0-1, which is what a system that is no numbered release gets.
+if(DRIFTDOTS_DEBIAN_RELEASE)
+    set(CPACK_DEBIAN_PACKAGE_RELEASE 1~deb${DRIFTDOTS_DEBIAN_RELEASE}u1)
+else()
+    set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -70,8 +79,6 @@ add_custom_target(driftdots_debian_changelog ALL DEPENDS debian/changelog.Debian
 
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides RENAME ${PROJECT_NAME}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian EXCLUDE_FROM_ALL)
 # CPack's strip keeps the compilers' .comment notes; Debian's own tooling
 # removes them too, as lintian expects of a packaged binary.
 install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment

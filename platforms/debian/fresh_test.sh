@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# make test-fresh: the README's quick start on a fresh Debian 12, so that a
-# missing install step cannot come back unnoticed. In a minbase root made
-# with debootstrap, with only sudo and git added, a user with sudo rights
-# clones this repository's HEAD into their home and pastes the quick start:
-# `./make run` must open the window (checked on a virtual X server here, with
-# a proportional sans-serif), `./make test` must pass. Then the README's
-# install steps run there in their order, and two people who cannot install
-# are turned away before anything is installed: one without sudo rights, and
-# one on a system without apt.
+# make test-fresh: the README's quick start on a fresh Debian 13 or 12, so
+# that a missing install step cannot come back unnoticed. In a minbase root
+# of that release made with debootstrap, with only sudo, git and
+# ca-certificates added, a user with sudo rights clones this repository's
+# HEAD into their home and pastes the quick start: `./make run` must open the
+# window (checked on a virtual X server here, with a proportional
+# sans-serif), `./make test` must pass. Then the README's install steps run
+# there in their order, and the package must name its release in its
+# version; and two people who cannot install are turned away before anything
+# is installed: one without sudo rights, and one on a system without apt.
 #
 # Needs root (debootstrap, chroot) and the network to Debian's archive, whose
-# entries it takes from this machine's apt. The root, as debootstrap made it,
-# and the packages downloaded into it are kept in
-# ${XDG_CACHE_HOME:-~/.cache}/driftdots/fresh/; logs and the window's
-# screenshot land in BUILD (build/test-fresh).
+# entries it takes from this machine's apt, for the release asked for. The
+# root, as debootstrap made it, and the packages downloaded into it are kept
+# in ${XDG_CACHE_HOME:-~/.cache}/driftdots/fresh/, each release's apart; logs
+# and the window's screenshot land in BUILD/RELEASE (build/test-fresh/trixie).
 #
-#   platforms/debian/fresh_test.sh BUILD
+#   platforms/debian/fresh_test.sh BUILD trixie|bookworm
 set -euo pipefail
 
-say() { echo "test-fresh: $*"; }
-fail() { echo "test-fresh: FAILED: $*" >&2; exit 1; }
+release=${2:-}
+say() { echo "test-fresh $release: $*"; }
+fail() { echo "test-fresh $release: FAILED: $*" >&2; exit 1; }
 
 # --- inside a mount namespace of its own: the mounts end with it ----------
 if [ "${1:-}" = --inside ]; then
@@ -36,7 +38,10 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 [ "$(id -u)" -eq 0 ] || fail "run it as root: it makes a chroot"
-out=$(mkdir -p "${1:?usage: $0 BUILD}" && cd "$1" && pwd)
+declare -A numbers=([bookworm]=12 [trixie]=13)
+[ -n "${1:-}" ] && [ -n "${numbers[$release]:-}" ] || fail "usage: $0 BUILD trixie|bookworm"
+number=${numbers[$release]}
+out=$(mkdir -p "$1/$release" && cd "$1/$release" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(git -C "$here" rev-parse --show-toplevel)
 for tool in debootstrap unshare chroot Xvfb openbox xdotool xprop xwininfo wmctrl import fc-match git; do
@@ -47,22 +52,31 @@ done
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/driftdots/fresh
 arch=$(dpkg --print-architecture)
-mkdir -p "$cache/archives/partial"
+archives=$cache/archives-$release
+mkdir -p "$archives/partial"
 
 # This machine's entries for Debian's own archive (not the others it may
-# have), as Debian's installer writes them: the release, its updates and its
-# security archive.
+# have), as Debian's installer writes them: its release, that release's
+# updates and its security archive. The same archives serve the other
+# release under its own name: "bookworm-updates" becomes "trixie-updates".
 mapfile -t entries < <(apt-get indextargets --format '$(TARGET_OF) $(IDENTIFIER) $(ORIGIN) $(REPO_URI) $(RELEASE)' |
     awk '$1 == "deb" && $2 == "Packages" && $3 ~ /^Debian/ { print $4, $5 }' | sort -u)
-mirror=$(printf '%s\n' "${entries[@]}" | awk '$2 == "bookworm" { print $1; exit }')
-[ -n "$mirror" ] || fail "this machine's apt has no entry for Debian 12 (bookworm) to take the mirror from"
+own=$(printf '%s\n' "${entries[@]}" | awk '$2 !~ /-/ { print $2; exit }')
+[ -n "${numbers[$own]:-}" ] ||
+    fail "this machine's apt has no entry for Debian 13 (trixie) or 12 (bookworm) to take the mirror from"
+for i in "${!entries[@]}"; do
+    read -r uri suite <<<"${entries[$i]}"
+    entries[$i]="$uri $release${suite#"$own"}"
+done
+mirror=$(printf '%s\n' "${entries[@]}" | awk -v release="$release" '$2 == release { print $1; exit }')
 
-# debootstrap's root, made once: about two minutes, and 100 MB.
-base=$cache/bookworm-minbase-sudo-git-$arch.tar
+# debootstrap's root, made once: about a minute, and 100 MB.
+base=$cache/$release-minbase-sudo-git-ca-$arch.tar
 if [ ! -f "$base" ]; then
-    say "making a Debian 12 minbase root with debootstrap (kept as $base)"
+    say "making a Debian $number minbase root with debootstrap (kept as $base)"
     made=$(mktemp -d /var/tmp/driftdots-debootstrap.XXXXXX)
-    debootstrap --variant=minbase --include=sudo,git --arch="$arch" bookworm "$made/root" "$mirror" \
+    debootstrap --variant=minbase --include=sudo,git,ca-certificates --arch="$arch" "$release" \
+        "$made/root" "$mirror" \
         >"$out/debootstrap.log" 2>&1 || { tail -n 20 "$out/debootstrap.log" >&2; fail "debootstrap"; }
     tar -C "$made/root" -cf "$base.part" .
     mv "$base.part" "$base"
@@ -88,7 +102,7 @@ finish() {
 trap finish EXIT
 mkdir -p "$root"
 tar -C "$root" -xf "$base"
-in_root() { unshare --mount --propagation private "$0" --inside "$root" "$cache/archives" "$@"; }
+in_root() { unshare --mount --propagation private "$0" --inside "$root" "$archives" "$@"; }
 as_user() {  # as_user USER COMMAND: a login shell, as after `su - USER`
     in_root runuser -l "$1" -c "$2"
 }
@@ -101,7 +115,7 @@ for entry in "${entries[@]}"; do
 done >"$root/etc/apt/sources.list.d/debian.sources"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # apt fetches as its own user, into the kept folder.
-chown "$(in_root id -u _apt)" "$cache/archives/partial"
+chown "$(in_root id -u _apt)" "$archives/partial"
 
 # The newcomer is in the sudo group, as Debian's installer makes its first
 # user. sudo would ask for their password on a terminal, which no test has.
@@ -113,7 +127,7 @@ for user in newcomer visitor; do
     git clone -q --no-hardlinks "$repo" "$root/home/$user/driftdots"
     in_root chown -R "$user:$user" "/home/$user/driftdots"
 done
-say "a fresh Debian 12 root with sudo and git, $(du -sm "$root" | cut -f1) MB; the clone is at $(git -C "$repo" rev-parse --short HEAD)"
+say "a fresh Debian $number root with sudo, git and ca-certificates, $(du -sm "$root" | cut -f1) MB; the clone is at $(git -C "$repo" rev-parse --short HEAD)"
 
 # --- those who cannot install are told so, and nothing is installed ------
 refused() {  # refused WHAT EXPECTED COMMAND: one line naming what is needed
@@ -129,7 +143,7 @@ refused "a user without sudo rights" "needs sudo rights" as_user visitor 'cd dri
 # Only the tools the front door itself uses, so no apt-get or dpkg.
 mkdir -p "$root/opt/no-apt"
 for tool in bash dirname env id sort; do ln -s "/usr/bin/$tool" "$root/opt/no-apt/$tool"; done
-refused "a system without apt" "needs Debian 12" \
+refused "a system without apt" "needs Debian 13 or 12" \
     as_user newcomer 'cd driftdots && PATH=/opt/no-apt ./make run'
 [ "$(in_root dpkg-query -W -f='${db:Status-Status}' make 2>/dev/null)" != installed ] ||
     fail "make was installed for someone who was turned away"
@@ -178,3 +192,8 @@ as_user newcomer 'cd driftdots && sudo make install && test -x /usr/local/bin/dr
     make package && ls build/package/driftdots_*.deb && sudo make uninstall && ! test -e /usr/local/bin/driftdots' \
     >"$out/install.log" 2>&1 || { tail -n 30 "$out/install.log" >&2; fail "the install steps"; }
 say "ok: installed, packaged and uninstalled as listed"
+# The README tells a user which file is for which release by its name.
+package=$(cd "$root/home/newcomer/driftdots/build/package" && echo driftdots_*_"$arch".deb)
+[[ $package == driftdots_*~deb${number}u1_$arch.deb ]] ||
+    fail "the package $package does not name Debian $number"
+say "ok: the package is $package"

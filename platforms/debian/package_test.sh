@@ -43,8 +43,8 @@ for component in program licence; do
     DESTDIR=$scratch/stage cmake --install "$build" --component $component --prefix /usr >/dev/null
 done
 expected=$( (cd "$scratch/stage" && find . ! -type d | grep -v '/doc/driftdots/LICENSE$'
-    printf '%s\n' ./usr/share/doc/driftdots/copyright ./usr/share/doc/driftdots/changelog.Debian.gz \
-        ./usr/share/lintian/overrides/driftdots) | sort)
+    printf '%s\n' ./usr/share/doc/driftdots/copyright ./usr/share/doc/driftdots/changelog.Debian.gz) |
+    sort)
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 diff <(echo "$expected") <(echo "$packaged") || fail "the package's files differ from the install rules"
 echo "the package holds the $(wc -l <<<"$packaged") files the install rules give"

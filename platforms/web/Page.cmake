@@ -2,15 +2,6 @@
 # any static web server can serve as it is (index.html and all it loads),
 # and packed by CPack into driftdots-<version>-web.zip.
 
-# Form1's size in CSS pixels. Qt's port shows a top-level window full-screen
-# on its canvas, and the canvas fills the box the page gives it, so the box
-# is the window's size.
-set(DRIFTDOTS_WINDOW_WIDTH 449)
-set(DRIFTDOTS_WINDOW_HEIGHT 280)
-# The narrowest page that shows the window whole, with the page's margins:
-# what a phone in portrait lays out and scales to its screen.
-math(EXPR DRIFTDOTS_PAGE_WIDTH "${DRIFTDOTS_WINDOW_WIDTH} + 2 * 24")
-
 # The page's side of the program: the screen-reader mirrors' source, and
 # what the page asks of the running program. It reaches Qt's accessibility
 # through one private call, as a platform's own bridge does.
@@ -19,8 +10,30 @@ target_sources(driftdots PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page_bridge.cpp)
 target_link_libraries(driftdots PRIVATE Qt6::GuiPrivate)
 
 # Linked for size, as Qt is compiled: binaryen's -Oz passes take about 5 %
-# off the download, against the -O3 of the release flags.
-target_link_options(driftdots PRIVATE -Oz)
+# off the download, against the -O3 of the release flags, and emscripten's
+# small allocator 3.6 kB against its default. Its JavaScript half makes no
+# functions from strings (embind's otherwise do), which a page under a
+# strict security policy may not run, and holds only what a browser's page
+# needs.
+target_link_options(driftdots PRIVATE -Oz -sDYNAMIC_EXECUTION=0 -sENVIRONMENT=web
+    -sMALLOC=emmalloc)
+# And minified by Closure Compiler, which also leaves out what the program
+# never calls (emscripten's own minifier leaves it in): from 237 kB to 97 kB.
+# It comes from npm, installed by platforms/web/web-tools, whose folder make
+# passes; emscripten finds it through EM_CLOSURE_COMPILER.
+if(NOT DRIFTDOTS_WEB_TOOLS)
+    message(FATAL_ERROR "Set DRIFTDOTS_WEB_TOOLS to the folder `platforms/web/web-tools` prints")
+endif()
+set(_closure ${DRIFTDOTS_WEB_TOOLS}/node_modules/.bin/google-closure-compiler)
+target_link_options(driftdots PRIVATE --closure 1
+    "SHELL:--closure-args=--externs=${CMAKE_CURRENT_LIST_DIR}/closure-externs.js")
+set_target_properties(driftdots PROPERTIES
+    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${_closure}")
+set_property(TARGET driftdots APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/closure-externs.js)
+# binaryen's size passes run again until they find nothing more to take: 8
+# kB of the compressed download, for some 12 s more on each link.
+target_link_options(driftdots PRIVATE -sBINARYEN_EXTRA_PASSES=--converge)
 
 # The page names the sizes of the two files it downloads, to show the
 # download's progress whatever compression the server applies, and the
@@ -31,17 +44,16 @@ set(_sources ${CMAKE_CURRENT_LIST_DIR}/page)
 file(MAKE_DIRECTORY ${_page})
 # What the page is written from, and the writing but for the version and
 # the folder, which the newer page below changes.
-set(_page_sources ${_sources}/index.html.in ${_sources}/sw.js.in ${_sources}/loader.js
-    ${_sources}/controls.js ${_sources}/manifest.webmanifest.in)
+set(_layout ${CMAKE_BINARY_DIR}/window-layout.txt)
+set(_page_sources ${_sources}/index.html.in ${_sources}/page.css.in ${_sources}/sw.js.in
+    ${_sources}/loader.js ${_sources}/controls.js ${_sources}/manifest.webmanifest.in ${_layout})
 set(_write_page ${CMAKE_COMMAND}
     -DSOURCES=${_sources}
     -DPROGRAM=$<TARGET_FILE:driftdots>
+    -DLAYOUT=${_layout}
     -DPROJECT_NAME=${PROJECT_NAME}
-    "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}"
-    -DDRIFTDOTS_WINDOW_WIDTH=${DRIFTDOTS_WINDOW_WIDTH}
-    -DDRIFTDOTS_WINDOW_HEIGHT=${DRIFTDOTS_WINDOW_HEIGHT}
-    -DDRIFTDOTS_PAGE_WIDTH=${DRIFTDOTS_PAGE_WIDTH})
-add_custom_command(OUTPUT ${_page}/index.html ${_page}/sw.js
+    "-DPROJECT_DESCRIPTION=${PROJECT_DESCRIPTION}")
+add_custom_command(OUTPUT ${_page}/index.html ${_page}/page.css ${_page}/sw.js
     COMMAND ${_write_page} -DOUTPUT=${_page} -DPROJECT_VERSION=${PROJECT_VERSION}
         -P ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
     DEPENDS driftdots ${_page_sources} ${CMAKE_CURRENT_LIST_DIR}/WritePage.cmake
@@ -65,7 +77,26 @@ add_custom_command(OUTPUT ${_page}/favicon.ico
     DEPENDS ${_page}/icons/driftdots-192.png ${CMAKE_CURRENT_LIST_DIR}/page_icon.py
     COMMENT "Writing the page's favicon.ico")
 list(APPEND _page_icons ${_page}/favicon.ico)
-add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html ${_page_icons})
+# Each file of the page and the program compressed beside it, as FILE.gz and
+# FILE.br, for hosts that serve those to browsers that take them.
+set(_compressed_sources ${_page}/index.html ${_page}/page.css ${_page}/sw.js
+    ${_page}/manifest.webmanifest ${_page}/favicon.ico ${_sources}/loader.js
+    ${_sources}/controls.js ${PROJECT_SOURCE_DIR}/data/driftdots.svg
+    $<TARGET_FILE_DIR:driftdots>/driftdots.js $<TARGET_FILE_DIR:driftdots>/driftdots.wasm)
+set(_compressed)
+foreach(name index.html page.css sw.js manifest.webmanifest favicon.ico loader.js controls.js
+        driftdots.svg driftdots.js driftdots.wasm)
+    list(APPEND _compressed ${CMAKE_BINARY_DIR}/compressed/${name}.gz
+        ${CMAKE_BINARY_DIR}/compressed/${name}.br)
+endforeach()
+add_custom_command(OUTPUT ${_compressed}
+    COMMAND ${DRIFTDOTS_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/compress.py
+        ${CMAKE_BINARY_DIR}/compressed ${_compressed_sources}
+    DEPENDS driftdots ${_page}/index.html ${_page}/favicon.ico ${_sources}/loader.js
+        ${_sources}/controls.js ${PROJECT_SOURCE_DIR}/data/driftdots.svg
+        ${CMAKE_CURRENT_LIST_DIR}/compress.py
+    COMMENT "Compressing the page's files with gzip and brotli")
+add_custom_target(driftdots_page ALL DEPENDS ${_page}/index.html ${_page_icons} ${_compressed})
 # The same page as a newer version would write it, which the test of the
 # service worker serves in place of this one, as an upgraded server would.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-newer/index.html
@@ -81,6 +112,7 @@ configure_file(${_sources}/manifest.webmanifest.in ${_page}/manifest.webmanifest
 # by the install rule in window/; its WebAssembly half goes beside it.
 install(FILES $<TARGET_FILE_DIR:driftdots>/driftdots.wasm
         ${_page}/index.html
+        ${_page}/page.css
         ${_page}/sw.js
         ${_page}/manifest.webmanifest
         ${_sources}/loader.js
@@ -88,6 +120,7 @@ install(FILES $<TARGET_FILE_DIR:driftdots>/driftdots.wasm
         ${PROJECT_SOURCE_DIR}/data/driftdots.svg
     DESTINATION . COMPONENT program)
 install(FILES ${_page_icons} DESTINATION . COMPONENT program)
+install(FILES ${_compressed} DESTINATION . COMPONENT program)
 # How to get the desktop program, which the page links to; browsers show
 # .txt files as text.
 foreach(doc debian windows)

@@ -42,16 +42,44 @@ class StaticServer:
     extension to the Content-Type to send instead of Python's guess; held
     maps one to the seconds to wait before answering for such a file, as a
     slow line would; port is one to listen on again, where a test stands for
-    a server that comes back."""
+    a server that comes back; headers are sent with every answer besides.
+    precompressed names encodings ("br", "gzip"), in the order the server
+    prefers them: it then sends FILE.br or FILE.gz where one lies beside FILE
+    and the browser takes that encoding, as a host serving the precompressed
+    files does."""
 
-    def __init__(self, folder, types=None, port=0, held=None):
+    def __init__(self, folder, types=None, port=0, headers=None, precompressed=(), held=None):
+        suffixes = {"br": ".br", "gzip": ".gz"}
+
         class Handler(_QuietHandler):
             extensions_map = dict(_QuietHandler.extensions_map, **(types or {}))
 
+            def end_headers(self):
+                for name, value in (headers or {}).items():
+                    self.send_header(name, value)
+                super().end_headers()
+
             def do_GET(self):
-                path = urllib.parse.urlsplit(self.path).path
-                time.sleep(max([s for e, s in (held or {}).items() if path.endswith(e)],
+                asked = urllib.parse.urlsplit(self.path).path
+                time.sleep(max([s for e, s in (held or {}).items() if asked.endswith(e)],
                                default=0))
+                path = self.translate_path(self.path)
+                if os.path.isdir(path):
+                    path = os.path.join(path, "index.html")
+                accepted = {e.strip().split(";")[0]
+                            for e in self.headers.get("Accept-Encoding", "").split(",")}
+                for encoding in precompressed:
+                    if encoding in accepted and os.path.isfile(path + suffixes[encoding]):
+                        with open(path + suffixes[encoding], "rb") as f:
+                            body = f.read()
+                        self.send_response(200)
+                        self.send_header("Content-Type", self.guess_type(path))
+                        self.send_header("Content-Encoding", encoding)
+                        self.send_header("Content-Length", str(len(body)))
+                        self.send_header("Vary", "Accept-Encoding")
+                        self.end_headers()
+                        self.wfile.write(body)
+                        return
                 super().do_GET()
 
         handler = lambda *args: Handler(*args, directory=folder)

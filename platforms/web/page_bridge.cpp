@@ -3,9 +3,9 @@
 // controls (page/controls.js) for assistive technology, fed here by the
 // same accessibility events that Qt hands the desktop's screen readers.
 // It also lets the page press those controls, give them the focus, and
-// have the window drawn anew when the screen's pixel ratio changes. It is
-// linked into the program only in the browser; the window knows nothing of
-// it.
+// have the window drawn anew when the screen's pixel ratio changes; and it
+// keeps Qt's on-screen keyboard support out of the page. It is linked into
+// the program only in the browser; the window knows nothing of it.
 
 #include <QAbstractSlider>
 #include <QAccessible>
@@ -217,8 +217,20 @@ void RepaintAll() {
     }
 }
 
+// Where the browser reports touch (phones, tablets, touch screens), Qt 6.4's
+// port adds an input context for the on-screen keyboard: a hidden text field
+// that takes the keyboard's focus and a key handler on the whole page, so
+// that every key reaches the window twice (Tab moves two stops, Return
+// presses twice) and screen readers meet a field with no name. The window
+// takes no text, so it has no input context anywhere. Qt reads this as the
+// application starts, which is after every static constructor.
+void NoInputContext() {
+    qputenv("QT_IM_MODULE", "none");
+}
+
 }  // namespace
 
+Q_CONSTRUCTOR_FUNCTION(NoInputContext)
 Q_COREAPP_STARTUP_FUNCTION(StartBridge)
 
 EMSCRIPTEN_BINDINGS(driftdots_page_bridge) {

@@ -2,11 +2,14 @@
 """make test-web: the page in Debian's headless chromium, served by a plain
 static file server, driven through the DevTools protocol.
 
-  1. the zip holds the page folder as it is;
+  1. the zip holds the page folder as it is, and each of the page's files
+     has its gzip and brotli copies beside it;
   2. the finished page: titled with the program's name, a heading, a line on
      how to use it, the window centred in the page's column, links to the
      desktop program's docs and to the licences, and no request that fails,
-     there or on the licences page;
+     there or on the licences page; a security policy without
+     'unsafe-inline' or 'unsafe-eval', and no inline style or script; the
+     program's download started after the page's text is drawn;
   3. at device pixel ratios from 0.67 to 3, at load and after the ratio
      changes on the open page, the window whole within a second, every
      caption there, "Fast", "Slow", "+" and "-" as bold as at ratio 1, and
@@ -21,10 +24,16 @@ static file server, driven through the DevTools protocol.
      and Tails' state; each press is said in the live region in the window's
      words; a press on a mirror presses the control; the loading is said
      when it starts and when it ends, not at every percent;
-  7. phones 360 to 414 CSS px wide in portrait: the whole window with no
-     sideways scrolling, drawn sharp; taps press every control, a tap on the
-     slider's track pages it, a drag moves its thumb; in landscape the whole
-     window on the screen;
+  7. phones 320 to 414 CSS px wide in portrait: the page at their own width
+     with its text at full size, the whole window scaled down to fit, drawn
+     sharp, no sideways scrolling; on the narrowest, taps press every
+     control, a tap on the slider's track pages it, a drag moves its thumb;
+     in landscape the whole window on the screen; in a 320 px desktop
+     window the same fit, and clicks land; with touch and Android's user
+     agent, no text field of Qt's, and each key one action (Tab one stop,
+     Return on "+" one dot, Right on the slider one step); at a 32 px
+     default font, the text twice its size, none of it over the window, and
+     no sideways scrolling, also zoomed to 200 %;
   8. installable and offline: no installability errors; after one visit the
      page starts with its server gone; a newer build on the server replaces
      the kept one at the next visit; without service workers it works;
@@ -33,7 +42,9 @@ static file server, driven through the DevTools protocol.
      a progress that grows while the program downloads, and then the window;
  11. without WebAssembly, a message that names what is missing; without
      WebGL, which Qt's window no longer draws through, the window all the
-     same.
+     same;
+ 12. under the page's security policy sent as a header too, the window
+     works and nothing breaks the policy.
 
 Where the window's controls are, and the order Tab takes, comes from the
 layout the build writes (window-layout.txt). Screenshots land in SHOTS. Any
@@ -42,8 +53,11 @@ failed check fails the run.
     page_test.py PAGE_DIR ZIP SHOTS LAYOUT NEWER_PAGE_DIR
 """
 
+import brotli
+import gzip
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -161,6 +175,11 @@ def mirror(page, name):
               % json.dumps("control-" + name))
 
 
+def dot_count(page):
+    """How many dots the canvas's mirror says the window shows."""
+    return int(mirror(page, "Picture1")["description"].split()[0])
+
+
 def focused_control(page):
     """The designed name of the control that has the window's focus, as the
     canvas names it to assistive technology."""
@@ -177,16 +196,23 @@ def on_the_way(start, end, steps=8):
 
 
 class Window:
-    """The program's window in the page, at device pixel ratio 1."""
+    """The program's window in the page, at device pixel ratio 1, and at the
+    scale the page shows it at where the page is narrower than it. Points
+    are in the window's own pixels."""
 
     def __init__(self, page):
         self.page = page
         r = rect(page, "#screen")
         self.x, self.y = r["x"], r["y"]
+        self.scale = r["width"] / WIDTH
+
+    def at(self, point):
+        return self.x + point[0] * self.scale, self.y + point[1] * self.scale
 
     def shot(self, name=None):
         """The window in CSS pixels; drawn at a higher ratio, scaled down."""
-        picture = self.page.screenshot(dict(x=self.x, y=self.y, width=WIDTH, height=HEIGHT))
+        picture = self.page.screenshot(dict(x=self.x, y=self.y, width=WIDTH * self.scale,
+                                            height=HEIGHT * self.scale))
         if name:
             picture.save(os.path.join(shots, name + ".png"))
         if picture.size != (WIDTH, HEIGHT):
@@ -194,8 +220,9 @@ class Window:
         return picture
 
     def mouse(self, kind, point, buttons=1):
-        self.page.send("Input.dispatchMouseEvent", type=kind, x=self.x + point[0],
-                       y=self.y + point[1], button="left", buttons=buttons, clickCount=1)
+        x, y = self.at(point)
+        self.page.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                       buttons=buttons, clickCount=1)
 
     def click(self, point, settle=0.15):
         self.mouse("mouseMoved", point, buttons=0)
@@ -213,8 +240,9 @@ class Window:
         self.page.pump(0.2)
 
     def touch(self, kind, point):
+        x, y = self.at(point)
         points = [] if kind == "touchEnd" else [
-            dict(x=self.x + point[0], y=self.y + point[1], radiusX=4, radiusY=4, force=1, id=1)]
+            dict(x=x, y=y, radiusX=4, radiusY=4, force=1, id=1)]
         self.page.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
     def tap(self, point, settle=0.3):
@@ -354,6 +382,20 @@ def finished_page(page, url):
           and set(statuses) == {200})
     bad = failed_requests(page)
     check("no request of the page fails", not bad, "; ".join(bad))
+    policy = page.evaluate("document.querySelector('meta[http-equiv=Content-Security-Policy]')"
+                           "?.content") or ""
+    markup = js(page, "fetch('index.html').then(r => r.text())")
+    check("the page carries a security policy with no 'unsafe-inline' or 'unsafe-eval' (%s), "
+          "and no style or script of its own inline" % policy,
+          "script-src 'self'" in policy and "style-src 'self'" in policy
+          and "unsafe" not in policy.replace("wasm-unsafe-eval", "")
+          and not re.search(r"<style|\sstyle=|<script>|\son[a-z]+=", markup))
+    times = js(page, "[performance.getEntriesByName('first-contentful-paint')[0]?.startTime, "
+               "performance.getEntriesByType('resource').find(e => /[.]wasm/.test(e.name))"
+               "?.startTime]")
+    check("the program's download starts once the page's text has been drawn (drawn at %s ms, "
+          "the .wasm asked for at %s ms)" % tuple(times),
+          None not in times and times[1] >= times[0])
     note_console(page, "the page")
 
     page.navigate(url.replace("index.html", "licences/index.html"))
@@ -756,33 +798,37 @@ def phone_view(page):
               "b = document.getElementById('screen').getBoundingClientRect(), "
               "v = visualViewport; return {scale: v.scale, width: v.width, height: v.height, "
               "pageWidth: document.documentElement.scrollWidth, canvas: c.width, ratio: "
-              "devicePixelRatio, box: [b.x, b.y, b.width, b.height]}; })()")
+              "devicePixelRatio, box: [b.x, b.y, b.width, b.height], text: parseFloat("
+              "getComputedStyle(document.querySelector('h1 + p')).fontSize)}; })()")
 
 
-def phones_run(page, url):
-    for width, height, ratio in ((360, 780, 3), (390, 844, 3), (414, 896, 2)):
-        prepare(page, ratio, width, height, mobile=True, screenWidth=width, screenHeight=height,
-                screenOrientation=dict(type="portraitPrimary", angle=0))
-        appeared = open_page(page, url)
-        page.pump(1.0)
-        view = phone_view(page)
-        page.screenshot().save(os.path.join(shots, "phone-%d.png" % width))
-        sharp = round(WIDTH * ratio * view["scale"])
-        check("phone %d px: the whole window across the screen, no sideways scrolling, drawn "
-              "sharp (the page %s px wide at scale %.3f, its canvas %s pixels across for %d)"
-              % (width, view["pageWidth"], view["scale"], view["canvas"], sharp),
-              appeared and view["pageWidth"] <= view["width"] + 0.5
-              and view["box"][0] >= 0 and view["box"][0] + view["box"][2] <= view["width"]
-              and abs(view["canvas"] - sharp) <= 1)
-        note_console(page, "phone %d" % width)
+def window_fits(view, ratio):
+    """What is wrong with the window's place on a page as wide as the screen:
+    the page scaled, its text smaller than the page's own 15 px, sideways
+    scrolling, the window not whole across, or its canvas not backed by as
+    many device pixels as the scaled window covers (drawn blurred)."""
+    problems = []
+    x, _, w, _ = view["box"]
+    fit = w / WIDTH
+    sharp = round(WIDTH * ratio * fit)
+    if abs(view["scale"] - 1) > 0.001:
+        problems.append("the page is scaled by %.3f" % view["scale"])
+    if view["text"] != 15:
+        problems.append("its text is %s px" % view["text"])
+    if view["pageWidth"] > view["width"] + 0.5:
+        problems.append("it is %s px wide in %s" % (view["pageWidth"], view["width"]))
+    if x < 0 or x + w > view["width"] + 0.5:
+        problems.append("the window lies at %.1f to %.1f" % (x, x + w))
+    if ratio * fit >= 1 and abs(view["canvas"] - sharp) > 1:
+        problems.append("the canvas is %s pixels across for %d" % (view["canvas"], sharp))
+    return problems, fit
 
-    # Taps, on the middle size.
-    prepare(page, 3, 390, 844, mobile=True, screenWidth=390, screenHeight=844,
-            screenOrientation=dict(type="portraitPrimary", angle=0))
-    open_page(page, url)
-    page.pump(1.0)
+
+def taps(page, how):
+    """Taps on every control, a tap on the slider's track and a drag of its
+    thumb, wherever and at whatever scale the page shows the window."""
     window = Window(page)
-    dots = int(mirror(page, "Picture1")["description"].split()[0])
+    dots = dot_count(page)
     window.tap(START_STOP)
     started_by_tap = wait_said(page, "Moving")
     window.tap(ADD)
@@ -794,7 +840,7 @@ def phones_run(page, url):
     window.tap(TAILS)
     window.tap(START_STOP)
     stopped = wait_said(page, "Stopped")
-    check("phone: taps press Start/Stop, \"+\", \"-\" and Tails (said: %s)" % said(page),
+    check("%s: taps press Start/Stop, \"+\", \"-\" and Tails (said: %s)" % (how, said(page)),
           started_by_tap and added and removed and tails and stopped)
     before = int(mirror(page, "HScroll1")["value"])
     window.tap((TRACK[1] - 6, TRACK_ROW))
@@ -802,11 +848,32 @@ def phones_run(page, url):
     at = thumb(window.shot())
     window.swipe((round(at or 0), TRACK_ROW), (TRACK[0], TRACK_ROW))
     dragged = int(mirror(page, "HScroll1")["value"])
-    check("phone: a tap on the slider's track pages it (%d to %d ms), a drag moves its thumb "
-          "(to %d ms)" % (before, paged, dragged),
+    check("%s: a tap on the slider's track pages it (%d to %d ms), a drag moves its thumb "
+          "(to %d ms)" % (how, before, paged, dragged),
           paged == before + 50 and dragged < paged - 100)
-    window.shot("phone-window")
-    note_console(page, "phone taps")
+    return window
+
+
+PHONES = ((320, 640, 2), (360, 780, 3), (390, 844, 3), (412, 823, 1.75), (414, 896, 2))
+
+
+def phones_run(page, url):
+    for width, height, ratio in PHONES:
+        prepare(page, ratio, width, height, mobile=True, screenWidth=width, screenHeight=height,
+                screenOrientation=dict(type="portraitPrimary", angle=0))
+        appeared = open_page(page, url)
+        page.pump(1.0)
+        view = phone_view(page)
+        page.screenshot().save(os.path.join(shots, "phone-%d.png" % width))
+        problems, fit = window_fits(view, ratio) if appeared else (["no window"], 0)
+        check("phone %d px: the page at its own width, its text at full size, the whole window "
+              "across it at scale %.3f, drawn sharp, no sideways scrolling" % (width, fit),
+              not problems, "; ".join(problems))
+        if width == PHONES[0][0]:
+            # The narrowest, where the window is scaled down the most.
+            window = taps(page, "phone %d px" % width)
+            window.shot("phone-window")
+        note_console(page, "phone %d" % width)
 
     prepare(page, 3, 844, 390, mobile=True, screenWidth=844, screenHeight=390,
             screenOrientation=dict(type="landscapePrimary", angle=90))
@@ -822,7 +889,132 @@ def phones_run(page, url):
           appeared and x >= 0 and y >= 0 and x + w <= view["width"] and y + h <= view["height"]
           and view["pageWidth"] <= view["width"] + 0.5)
     note_console(page, "phone in landscape")
+
+    # A narrow desktop window: the same fit, and the mouse lands too.
+    prepare(page, 1, 320, 600)
+    appeared = open_page(page, url)
+    page.pump(0.8)
+    view = phone_view(page)
+    page.screenshot().save(os.path.join(shots, "narrow-window.png"))
+    problems, fit = window_fits(view, 1) if appeared else (["no window"], 0)
+    window = Window(page)
+    dots = dot_count(page)
+    window.click(START_STOP)
+    moving = wait_said(page, "Moving")
+    window.click(ADD)
+    added = wait_said(page, "%d dots" % (dots + 1))
+    window.click(START_STOP)
+    check("a 320 px desktop window: the whole window at scale %.3f, no sideways scrolling, and "
+          "clicks press Start/Stop and \"+\"" % fit,
+          not problems and moving and added, "; ".join(problems))
+    note_console(page, "narrow window")
     prepare(page, 1)
+
+
+ANDROID = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+           "Chrome/156.0.0.0 Mobile Safari/537.36")
+
+
+def android_run(page, url):
+    """A phone that reports touch and Android, with a keyboard: where Qt 6.4
+    would add its on-screen keyboard's text field and a key handler for the
+    whole page, every key reached the window twice."""
+    prepare(page, 1.75, 412, 823, mobile=True, screenWidth=412, screenHeight=823,
+            screenOrientation=dict(type="portraitPrimary", angle=0))
+    page.send("Emulation.setUserAgentOverride", userAgent=ANDROID, platform="Linux armv8l")
+    appeared = open_page(page, url)
+    page.pump(1.0)
+    fields = js(page, "[...document.querySelectorAll('input, textarea, [contenteditable=true]')]"
+                ".filter(e => !e.closest('#controls')).map(e => e.outerHTML.slice(0, 80))")
+    touch = page.evaluate("navigator.maxTouchPoints")
+    check("Android with touch (%d points): no text field of Qt's in the page (%s)"
+          % (touch, fields), appeared and touch > 0 and not fields)
+    window = Window(page)
+    first = TAB_STOPS[0]
+    at_first = focused_control(page)
+    window.key("Tab")
+    after_one = focused_control(page)
+    check("Android: Tab moves one stop (%s to %s)" % (at_first, after_one),
+          at_first == first and after_one == TAB_STOPS[1])
+    window.tab_to("cmdAdd", TAB_STOPS[1])
+    dots = dot_count(page)
+    window.key("Return", settle=0.4)
+    after = dot_count(page)
+    check("Android: Return on \"+\" adds one dot (%d to %d)" % (dots, after),
+          after == dots + 1)
+    window.tab_to("HScroll1", "cmdAdd")
+    before = int(mirror(page, "HScroll1")["value"])
+    window.key("Right")
+    moved = int(mirror(page, "HScroll1")["value"])
+    check("Android: Right on the slider moves it one step (%d to %d ms) and leaves the focus "
+          "there (%s)" % (before, moved, focused_control(page)),
+          moved == before + 10 and focused_control(page) == "HScroll1")
+    note_console(page, "Android")
+    page.send("Emulation.setUserAgentOverride", userAgent="")
+    prepare(page, 1)
+
+
+def visitor_font_run(page, url):
+    """The page's text follows the browser's default font size, and at twice
+    the default (32 px), in a window of its own width and in one zoomed to
+    200 %, nothing of it covers the window and nothing scrolls sideways."""
+    for width, ratio in ((760, 1), (380, 2)):
+        prepare(page, ratio, width, 900)
+        page.send("Page.setFontSizes", fontSizes=dict(standard=32, fixed=26))
+        appeared = open_page(page, url)
+        page.pump(0.8)
+        sizes = js(page, "['h1', 'h1 + p', '#keys', 'footer'].map(q => parseFloat("
+                   "getComputedStyle(document.querySelector(q)).fontSize))")
+        texts = js(page, "['h1', 'h1 + p', '#keys', 'footer'].map(q => "
+                   "document.querySelector(q).getBoundingClientRect())")
+        box = rect(page, "#place")
+        width_now = page.evaluate("document.documentElement.scrollWidth")
+        overlaps = [q for q, r in zip(("heading", "first line", "keyboard line", "footer"), texts)
+                    if r["bottom"] > box["y"] and r["y"] < box["bottom"]]
+        page.screenshot().save(os.path.join(shots, "font-32-%d.png" % width))
+        check("a 32 px default font, %d px at ratio %g: the text at twice its size (%s px), none "
+              "of it over the window (%s), no sideways scrolling (%s px wide)"
+              % (width, ratio, sizes, overlaps, width_now),
+              appeared and sizes == [48, 30, 30, 26] and not overlaps and width_now <= width)
+        note_console(page, "32 px font at %d" % width)
+    page.send("Page.setFontSizes", fontSizes=dict(standard=16, fixed=13))
+    prepare(page, 1)
+
+
+# --- the security policy as a host's header ------------------------------------
+
+RECORD_VIOLATIONS = """
+window.violations = [];
+document.addEventListener("securitypolicyviolation",
+    (e) => window.violations.push(e.violatedDirective + " " + e.blockedURI));
+"""
+
+
+def policy_header_run(page_dir):
+    """The policy that index.html carries, sent by the host as a header too:
+    the page runs as it does without it, and nothing breaks the policy."""
+    with open(os.path.join(page_dir, "index.html"), encoding="utf-8") as f:
+        policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"',
+                           f.read()).group(1)
+    with StaticServer(page_dir, headers={"Content-Security-Policy": policy}) as server, \
+            Browser() as browser:
+        page = browser.page
+        prepare(page)
+        page.send("Page.addScriptToEvaluateOnNewDocument", source=RECORD_VIOLATIONS)
+        appeared = open_page(page, server.url + "index.html")
+        page.pump(0.5)
+        sent = [e["params"]["response"]["headers"].get("Content-Security-Policy")
+                for e in page.events if e["method"] == "Network.responseReceived"
+                and path_of(e["params"]["response"]["url"]).endswith("/index.html")]
+        window = Window(page)
+        window.click(START_STOP)
+        moving = window.moving()
+        window.click(START_STOP)
+        violations = js(page, "window.violations")
+        check("under the policy as a header too, the window starts and works, and nothing "
+              "breaks the policy (sent: %s; broken: %s)" % (sent == [policy], violations),
+              appeared and sent == [policy] and moving and not violations)
+        note_console(page, "the policy as a header")
 
 
 # --- 8. installable and offline ----------------------------------------------------
@@ -1006,7 +1198,29 @@ def zip_run():
                                                if got.get(n) != expected.get(n))))
 
 
+def compressed_run():
+    """Beside each file of the page and the program a host may serve, the same
+    compressed with gzip and with brotli, for hosts that serve those."""
+    files = sorted(f for f in os.listdir(page_dir)
+                   if f.endswith((".html", ".css", ".js", ".wasm", ".svg", ".ico", ".webmanifest")))
+    wrong = []
+    for name in files:
+        with open(os.path.join(page_dir, name), "rb") as f:
+            data = f.read()
+        for suffix, unpack in ((".gz", gzip.decompress), (".br", brotli.decompress)):
+            path = os.path.join(page_dir, name + suffix)
+            if not os.path.isfile(path):
+                wrong.append(name + suffix + " missing")
+                continue
+            with open(path, "rb") as f:
+                if unpack(f.read()) != data:
+                    wrong.append(name + suffix + " differs")
+    check("each of the page's %d files has a .gz and a .br copy beside it, the same once "
+          "unpacked" % len(files), len(files) >= 10 and not wrong, "; ".join(wrong))
+
+
 zip_run()
+compressed_run()
 with StaticServer(page_dir) as server:
     url = server.url + "index.html"
 
@@ -1019,6 +1233,8 @@ with StaticServer(page_dir) as server:
         keyboard_run(page, url)
         screen_reader_run(page, url)
         phones_run(page, url)
+        android_run(page, url)
+        visitor_font_run(page, url)
         without_service_workers(page, url)
 
         with StaticServer(page_dir, types={".wasm": "application/octet-stream"}) as untyped:
@@ -1033,6 +1249,7 @@ with StaticServer(page_dir) as server:
         without_webgl_run(browser.page, url)
 
 offline_run([])
+policy_header_run(page_dir)
 
 # --- 9. the console ----------------------------------------------------------------------
 check("no error on the console and no uncaught exception, in every run", not console_problems,

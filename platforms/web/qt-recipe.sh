@@ -15,7 +15,7 @@ qt_compiler_line="Debian's emscripten $emscripten, with binaryen $binaryen"
 # server headers, with only the modules the program uses: Core, Gui, Widgets.
 # OpenGL stays, as the port's platform plugin is built with it, for windows
 # of OpenGL content; a window of widgets it shows through a 2D canvas
-# (qt-patches/0004-a-2d-canvas-and-only-what-changed.patch).
+# (qt-patches/0006-a-2d-canvas-and-only-what-changed.patch).
 qt_options=(
     -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
     -DBUILD_SHARED_LIBS=OFF
@@ -30,11 +30,8 @@ qt_options=(
     -DFEATURE_optimize_size=ON
     # Widgets: the program uses plain widgets, buttons, a check box, labels,
     # a scroll bar (which needs the slider) and tooltips, all with plain
-    # text, in the Fusion style. Qt 6.4 does not build without some more:
-    # item views (through which its styles get QHash), menus and tool bars
-    # (whose headers a file of removed API includes), message boxes (whose
-    # header the widgets' accessibility includes), and the button group and
-    # group box the buttons include.
+    # text, in the Fusion style. The button group and group box stay, as the
+    # buttons include them.
     -DFEATURE_style_windows=OFF
     -DFEATURE_style_stylesheet=OFF
     -DFEATURE_graphicsview=OFF
@@ -137,6 +134,38 @@ qt_options=(
     -DFEATURE_library=OFF
     -DFEATURE_colornames=OFF
     -DFEATURE_imageformatplugin=OFF
+    # Nor item views, menus, tool bars, main windows, message boxes and the
+    # rest below, which Qt's accessibility and styles reach for the widgets
+    # that have them (the fifth patch lets Qt build without them). Nor
+    # validators, images' text and masks, temporary files, process
+    # environments or proxy models. XPM images
+    # stay: drag and drop, which Qt 6.4 cannot leave out, is built on them.
+    -DFEATURE_itemviews=OFF
+    -DFEATURE_treewidget=OFF
+    -DFEATURE_listwidget=OFF
+    -DFEATURE_tablewidget=OFF
+    -DFEATURE_listview=OFF
+    -DFEATURE_tableview=OFF
+    -DFEATURE_treeview=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_completer=OFF
+    -DFEATURE_fscompleter=OFF
+    -DFEATURE_mainwindow=OFF
+    -DFEATURE_toolbar=OFF
+    -DFEATURE_menubar=OFF
+    -DFEATURE_toolbutton=OFF
+    -DFEATURE_menu=OFF
+    -DFEATURE_resizehandler=OFF
+    -DFEATURE_messagebox=OFF
+    -DFEATURE_dialogbuttonbox=OFF
+    -DFEATURE_validator=OFF
+    -DFEATURE_image_heuristic_mask=OFF
+    -DFEATURE_image_text=OFF
+    -DFEATURE_imageio_text_loading=OFF
+    -DFEATURE_temporaryfile=OFF
+    -DFEATURE_processenvironment=OFF
+    -DFEATURE_proxymodel=OFF
 )
 
 # emcc runs the first python3 on PATH, which may lack Debian's modules;

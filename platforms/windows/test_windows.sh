@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make test-windows: the Windows build under Wine 64-bit, on a private X
 # server with a window manager, each part in a fresh Wine prefix:
-#   1. the model and window suites (ctest --preset windows);
+#   1. the model and window suites (ctest --preset windows), the captions
+#      and focus rings among them also on Qt's Windows platform at 120 and
+#      168 DPI (at_dpi.sh);
 #   2. the program file and the installer's: GUI programs with their icons
 #      and version;
 #   3. the program from the zip: --version and --help, the message box
@@ -118,12 +120,18 @@ press() { timeout 10 xdotool windowactivate --sync "$1" key "$2"; }
 # --- 1. the suites ---------------------------------------------------------
 echo "test-windows: the model and window suites"
 suite_prefix=$build/wine-prefix
-WINEPREFIX=$suite_prefix stop_wineserver
-rm -rf "$suite_prefix" "$suite_prefix.lock"
+# The suite's prefix, and those at_dpi.sh makes beside it for each DPI.
+suite_prefixes() { echo "$suite_prefix"; ls -d "$suite_prefix"-*dpi 2>/dev/null || true; }
+for prefix in $(suite_prefixes); do
+    WINEPREFIX=$prefix stop_wineserver
+    rm -rf "$prefix" "$prefix".*lock "$prefix".*log
+done
 # Set up before ctest, whose listing of the model's tests has a time limit.
 WINEPREFIX=$suite_prefix "$here/wine-run.sh" --setup || give_up "no Wine prefix at $suite_prefix"
 check "ctest --preset windows" bash -c "cd '$source_dir' && ctest --preset windows"
-WINEPREFIX=$suite_prefix stop_wineserver
+for prefix in $(suite_prefixes); do
+    WINEPREFIX=$prefix stop_wineserver
+done
 
 # --- 2. the program file ---------------------------------------------------
 check "driftdots.exe is a GUI program with its icon at 16, 24, 32, 48 and 256 px and version $version" \

@@ -28,12 +28,14 @@ x_session_start
 QT_QPA_PLATFORM=xcb "${emulator[@]}" "$stage/usr/bin/driftdots" &
 app=$!
 
-if ! window=$(x_session_wait_window Form1 20 $app); then
+# It shows within a second; on a machine busy with parallel builds it has
+# taken over 20 s.
+if ! window=$(x_session_wait_window Form1 60 $app); then
     # What there was instead, to tell a program that never started from a
     # window that never showed.
     kill -0 $app 2>/dev/null && echo "the program runs" >&2 || echo "the program has ended" >&2
     echo "windows titled Form1, shown or not: $(xdotool search --name '^Form1$' 2>/dev/null | xargs)" >&2
-    fail "no window Form1 within 20 s"
+    fail "no window Form1 within 60 s"
 fi
 echo "window $window is titled: $(xdotool getwindowname "$window")"
 

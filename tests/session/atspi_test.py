@@ -6,7 +6,9 @@ accessibility bus, prints its tree of controls, checks each control's role,
 name and description, that no label relation stands in for a name, the
 speed slider's value, and presses "+" and "-" through their Action
 interfaces, as a screen reader would, checking that the canvas's description
-and the status bar's announcement count the dots that were added and removed.
+and the announcement count the dots that were added and removed. Qt from 6.8
+sends announcements as events of their own; an older Qt shows them in a
+notification inside a status bar, the window's last child.
 Then it presses them with Return and keypad Enter, typed with xdotool as a
 keyboard user would, and checks the same. Last it closes the window and
 expects the program to end with 0.
@@ -19,6 +21,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 import x_window
 
@@ -28,18 +31,20 @@ EXIT_TIMEOUT = 5.0
 
 # The window's controls in the order assistive technology lists them: role,
 # name, and the description, or a pattern for the canvas's, whose dot count
-# is drawn at start-up. Last comes the status bar that announces presses.
+# is drawn at start-up. Roles are compared as AT-SPI's numbers: at-spi2-core
+# 2.56 calls ROLE_PUSH_BUTTON "button", where 2.46 said "push button".
 EXPECTED_CONTROLS = [
-    ("scroll bar", "Tick interval in milliseconds", "Fast at 50, slow at 1000"),
-    ("animation", "Dots animation", re.compile(r"[234] dots, stopped")),
-    ("label", "Fast", ""),
-    ("label", "Slow", ""),
-    ("push button", "Start/Stop", "Start the animation"),
-    ("push button", "Add a dot", "Add a dot"),
-    ("push button", "Remove a dot", "Remove a dot"),
-    ("check box", "Tails", ""),
-    ("status bar", "", ""),
+    (pyatspi.ROLE_SCROLL_BAR, "Tick interval in milliseconds", "Fast at 50, slow at 1000"),
+    (pyatspi.ROLE_ANIMATION, "Dots animation", re.compile(r"[234] dots, stopped")),
+    (pyatspi.ROLE_LABEL, "Fast", ""),
+    (pyatspi.ROLE_LABEL, "Slow", ""),
+    (pyatspi.ROLE_PUSH_BUTTON, "Start/Stop", "Start the animation"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Add a dot", "Add a dot"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Remove a dot", "Remove a dot"),
+    (pyatspi.ROLE_CHECK_BOX, "Tails", ""),
 ]
+# Where Qt has no announcement events: the status bar that announces presses.
+STATUS_BAR = (pyatspi.ROLE_STATUS_BAR, "", "")
 
 
 class Failure(Exception):
@@ -118,12 +123,22 @@ def check(condition, message):
         raise Failure(message)
 
 
-def check_controls(window):
+def qt_announces(app):
+    """Whether the program's Qt sends announcements as events (6.8 on)."""
+    version = app.get_toolkit_version()
+    match = re.match(r"(\d+)\.(\d+)", version)
+    check(match, f'the toolkit version is "{version}"')
+    return (int(match.group(1)), int(match.group(2))) >= (6, 8)
+
+
+def check_controls(window, announces):
     controls = list(window)
-    seen = [(c.getRoleName(), c.name) for c in controls]
-    check(seen == [(role, name) for role, name, _ in EXPECTED_CONTROLS],
-          f"the window's controls are {seen}")
-    for control, (role, name, description) in zip(controls, EXPECTED_CONTROLS):
+    expected = EXPECTED_CONTROLS + ([] if announces else [STATUS_BAR])
+    seen = [(c.getRole(), c.name) for c in controls]
+    check(seen == [(role, name) for role, name, _ in expected],
+          f"the window's controls are {[(c.getRoleName(), c.name) for c in controls]}")
+    for control, (_, name, description) in zip(controls, expected):
+        role = control.getRoleName()
         if isinstance(description, re.Pattern):
             check(description.fullmatch(control.description),
                   f'{role} "{name}" is described as "{control.description}"')
@@ -139,7 +154,7 @@ def check_controls(window):
     slider = controls[0]
     check(value_of(slider) == (250, 50, 1000),
           "the slider's value is %s, not 250 in 50..1000" % (value_of(slider),))
-    return {name: control for control, (_, name, _) in zip(controls, EXPECTED_CONTROLS)}
+    return {name: control for control, (_, name, _) in zip(controls, expected)}
 
 
 def press(button):
@@ -155,37 +170,66 @@ def dot_count(canvas):
     return int(match.group(1))
 
 
-def announcement(status_bar):
-    """The status bar's one child, a notification: its name, and whether it
-    shows, which is when a screen reader speaks it."""
-    children = list(status_bar)
-    check([c.getRoleName() for c in children] == ["notification"],
-          f"the status bar holds {[c.getRoleName() for c in children]}")
-    notice = children[0]
-    return notice.name, notice.getState().contains(pyatspi.STATE_SHOWING)
+class Announcements:
+    """What the program last announced. Qt from 6.8 sends each announcement
+    as an event, heard here as a screen reader hears it; an older Qt shows a
+    notification in the status bar, read from there."""
+
+    def __init__(self, status_bar):
+        self.status_bar = status_bar
+        self.heard = []
+        if status_bar is None:
+            pyatspi.Registry.registerEventListener(self._hear, "object:announcement")
+
+    def _hear(self, event):
+        self.heard.append(event.any_data)
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def last(self):
+        """The last sentence, and whether a screen reader was told it."""
+        if self.status_bar is None:
+            self.pump()
+            return (self.heard[-1], True) if self.heard else ("", False)
+        children = list(self.status_bar)
+        check([c.getRole() for c in children] == [pyatspi.ROLE_NOTIFICATION],
+              f"the status bar holds {[c.getRoleName() for c in children]}")
+        notice = children[0]
+        return notice.name, notice.getState().contains(pyatspi.STATE_SHOWING)
+
+    def forget(self):
+        self.pump()
+        self.heard.clear()
 
 
-def wait_for_count(program, controls, count, after):
+def wait_for_count(program, controls, announcements, count, after):
     dots = f"{count} dot{'s' if count != 1 else ''}"
     canvas = controls["Dots animation"]
     poll(f'the canvas to be described as "{dots}, stopped" after {after}',
          lambda: canvas.description == f"{dots}, stopped", CHANGE_TIMEOUT, program)
-    said = announcement(controls[""])
-    check(said == (dots, True), f"after {after}, the announcement is {said}")
+    poll(f'the announcement "{dots}" after {after}',
+         lambda: announcements.last() == (dots, True), CHANGE_TIMEOUT, program)
+    # One press, one sentence.
+    check(announcements.status_bar is not None or announcements.heard == [dots],
+          f"after {after}, the announcements were {announcements.heard}")
+    announcements.forget()
 
 
-def press_and_wait_for_count(program, button, controls, count):
+def press_and_wait_for_count(program, button, controls, announcements, count):
     press(button)
     # Qt's press action clicks the button a little later, not during the call.
-    wait_for_count(program, controls, count, f'pressing "{button.name}"')
+    wait_for_count(program, controls, announcements, count, f'pressing "{button.name}"')
 
 
-def type_and_wait_for_count(program, button, key, controls, count):
+def type_and_wait_for_count(program, button, key, controls, announcements, count):
     button.queryComponent().grabFocus()
     poll(f'"{button.name}" to have the focus',
          lambda: button.getState().contains(pyatspi.STATE_FOCUSED), CHANGE_TIMEOUT, program)
     subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
-    wait_for_count(program, controls, count, f'{key} on "{button.name}"')
+    wait_for_count(program, controls, announcements, count, f'{key} on "{button.name}"')
 
 
 def run(program):
@@ -193,18 +237,20 @@ def run(program):
                lambda: find_application(program.pid), START_TIMEOUT, program)
     check(app.name == "driftdots", f'the application is called "{app.name}"')
     windows = list(app)
-    check([(w.getRoleName(), w.name) for w in windows] == [("filler", "Form1")],
+    check([(w.getRole(), w.name) for w in windows] == [(pyatspi.ROLE_FILLER, "Form1")],
           f"the application shows {[(w.getRoleName(), w.name) for w in windows]}")
 
     print_tree("at start", app)
-    controls = check_controls(windows[0])
+    announces = qt_announces(app)
+    controls = check_controls(windows[0], announces)
     start = dot_count(controls["Dots animation"])
-    said = announcement(controls[""])
+    announcements = Announcements(None if announces else controls[""])
+    said = announcements.last()
     check(said == ("", False), f"before any press, the announcement is {said}")
 
-    press_and_wait_for_count(program, controls["Add a dot"], controls, start + 1)
+    press_and_wait_for_count(program, controls["Add a dot"], controls, announcements, start + 1)
     print_tree('after "+"', app)
-    press_and_wait_for_count(program, controls["Remove a dot"], controls, start)
+    press_and_wait_for_count(program, controls["Remove a dot"], controls, announcements, start)
     print_tree('after "-"', app)
 
     window = x_window.find(program.pid, START_TIMEOUT)
@@ -213,7 +259,8 @@ def run(program):
     for name, step in (("Add a dot", 1), ("Remove a dot", -1)):
         for key in ("Return", "KP_Enter"):
             count += step
-            type_and_wait_for_count(program, controls[name], key, controls, count)
+            type_and_wait_for_count(program, controls[name], key, controls, announcements,
+                                    count)
 
 
 def close(program):

@@ -6,7 +6,9 @@ whose only voice appends each sentence to a file, then Orca with its default
 settings (braille off), then the program (the first argument). It works the
 window with the keyboard alone, as a blind user would, and after each key
 compares what Orca said with what it must say: every sentence, in order, and
-nothing else, also over a quiet spell while the dots move. Tab goes through
+nothing else, also over a quiet spell while the dots move. The words are
+those of the Orca release that runs, Orca 43 (Debian 12) or 48 (Debian 13);
+another release fails until its words are written down. Tab goes through
 the controls in the order of the layout the build wrote beside the program.
 The transcript is printed, key by key. Every process it starts it ends by
 its PID.
@@ -174,10 +176,12 @@ def dots(count):
 
 class Window:
     """The window as the test has left it, and what Orca must say of each
-    control that Tab reaches, by the control's name in the layout."""
+    control that Tab reaches, by the control's name in the layout: Orca 43's
+    words, Debian 12's."""
 
-    # What Orca calls the slider's role, and how it names the canvas.
+    # What Orca calls the slider's and the buttons' roles, and how it names the canvas.
     slider_role = "scroll bar"
+    button_role = "push button"
     canvas_name = "Dots animation"
 
     def __init__(self, layout):
@@ -194,24 +198,62 @@ class Window:
         return (f"{dots(self.count)}, {'moving' if self.moving else 'stopped'}"
                 + (", tails on" if self.tails else ""))
 
+    def start_stop_description(self):
+        return "Stop the animation" if self.moving else "Start the animation"
+
+    def slider_value(self):
+        return str(self.interval)
+
     def spoken(self, name):
         sentences = {
-            "HScroll1": [f"Tick interval in milliseconds {self.slider_role} {self.interval}",
+            "HScroll1": [f"Tick interval in milliseconds {self.slider_role} {self.slider_value()}",
                          "Fast at 50, slow at 1000"],
             "Picture1": [self.canvas_name, self.canvas()],
-            "cmdStartStop": ["Start/Stop push button",
-                             "Stop the animation" if self.moving else "Start the animation"],
-            "cmdAdd": ["Add a dot push button"],
-            "cmdRemove": ["Remove a dot push button"],
+            "cmdStartStop": [f"Start/Stop {self.button_role}", self.start_stop_description()],
+            "cmdAdd": [f"Add a dot {self.button_role}"],
+            "cmdRemove": [f"Remove a dot {self.button_role}"],
             "Check1": [f"Tails check box {'checked' if self.tails else 'not checked'}"],
         }
         if name not in sentences:
             raise Failure(f"the test does not know what Orca says of {name}")
         return sentences[name]
 
+    def start_stop_pressed(self, key):
+        """What Orca says after key pressed Start/Stop, which has set moving."""
+        return [key, "Moving" if self.moving else "Stopped"]
+
     def heard(self, name, said):
         if name == "Picture1" and self.count is None:
             self.count = int(said[-1].split()[0])
+
+
+class Orca48Window(Window):
+    """Orca 48's words, Debian 13's: the buttons' role is "button", the
+    canvas's role follows its name, the slider's value comes with a percent,
+    and the focused button's new description is read after a press."""
+
+    button_role = "button"
+    canvas_name = "Dots animation animation"
+
+    def slider_value(self):
+        # Orca reckons the percent from 0, not from the minimum, and truncates.
+        return f"{self.interval} {int(self.interval / (1000 - 50) * 100)} percent"
+
+    def start_stop_pressed(self, key):
+        return [key, self.start_stop_description(), "Moving" if self.moving else "Stopped"]
+
+
+# The words each Orca release says, by its major version.
+WINDOWS = {43: Window, 48: Orca48Window}
+
+
+def orca_release():
+    """Orca's major version: "43.1" (Debian 12), "Orca version 48.1, ..." (Debian 13)."""
+    said = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    match = re.search(r"(\d+)\.\d+", said)
+    if match is None:
+        raise Failure(f"orca --version says {said!r}")
+    return int(match.group(1))
 
 
 def tab_to(listener, window, name):
@@ -240,15 +282,16 @@ def work_the_window(listener, program, window):
     tab_to(listener, window, "Picture1")
     tab_to(listener, window, "cmdStartStop")
     window.moving = True
-    listener.press("space", ["space", "Moving"])
+    listener.press("space", window.start_stop_pressed("space"))
     # Ticks every 50 ms now; none may be heard.
     listener.hear(f"({RUNNING_SILENCE:g} s moving)", [], timeout=0, quiet=RUNNING_SILENCE)
-    listener.press("space", ["space", "Stopped"])
+    window.moving = False
+    listener.press("space", window.start_stop_pressed("space"))
     # Return presses a button as Space does. (Orca keeps keypad Enter for
     # its own "where am I"; atspi_test.py presses buttons with it.)
-    listener.press("Return", ["return", "Moving"])
-    listener.press("Return", ["return", "Stopped"])
-    window.moving = False
+    for moving in (True, False):
+        window.moving = moving
+        listener.press("Return", window.start_stop_pressed("return"))
 
     tab_to(listener, window, "cmdAdd")
     for key in ("space", "Return"):
@@ -363,7 +406,11 @@ def listening(work, what="orca_test"):
 def main():
     if len(sys.argv) != 2:
         sys.exit(f"usage: {sys.argv[0]} PROGRAM")
-    window = Window(window_layout.load(
+    release = orca_release()
+    if release not in WINDOWS:
+        sys.exit(f"orca_test: what Orca {release} says is not known here, only what Orca "
+                 f"{' and '.join(map(str, WINDOWS))} say")
+    window = WINDOWS[release](window_layout.load(
         os.path.join(os.path.dirname(sys.argv[1]), "window-layout.txt")))
     status = listening(lambda listener, start: work_the_window(
         listener, start("driftdots", [sys.argv[1]]), window))

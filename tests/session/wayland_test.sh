@@ -42,19 +42,25 @@ wait_for 10 "weston's socket" compositor_ready
 
 # One run of the program with the given environment changes; its stderr,
 # which WAYLAND_DEBUG fills with the protocol log, lands in $log.
+# libwayland names an object "wl_surface@12" up to 1.21 and "wl_surface#12"
+# from 1.23: either is the object's name and number.
+object='[@#][0-9]+'
+
 runs=0
 run_program() {
     local name=$1
     shift
     runs=$((runs + 1))
     local log=$scratch/run$runs.log
-    env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=1 "$@" \
+    # A Wayland desktop session runs in a UTF-8 locale; in another, Qt 6.8
+    # warns of it on stderr, which here must hold the protocol log alone.
+    env -u DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=1 "$@" \
         "$program" >"$log.out" 2>"$log" &
     app=$!
     # Up once the window's first frame is on its way to the compositor.
     drawn() {
         kill -0 "$app" 2>/dev/null || die "$name: the program ended early: $(grep -v '^\[' "$log")"
-        grep -qE 'wl_surface@[0-9]+\.attach\(wl_buffer@' "$log"
+        grep -qE "wl_surface$object\\.attach\\(wl_buffer$object" "$log"
     }
     wait_for 10 "$name: the window's first frame" drawn
 
@@ -72,9 +78,9 @@ run_program() {
     [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || die "$name: the program ended with $status"
 
     echo "$name: the window's protocol messages:"
-    grep -E 'xdg_toplevel@[0-9]+\.set_(title|app_id)\(' "$log" || true
-    grep -qE 'xdg_toplevel@[0-9]+\.set_title\("Form1"\)' "$log" || die "$name: no set_title(\"Form1\")"
-    grep -qE "xdg_toplevel@[0-9]+\\.set_app_id\\(\"$app_id\"\\)" "$log" ||
+    grep -E "xdg_toplevel$object\\.set_(title|app_id)\\(" "$log" || true
+    grep -qE "xdg_toplevel$object\\.set_title\\(\"Form1\"\\)" "$log" || die "$name: no set_title(\"Form1\")"
+    grep -qE "xdg_toplevel$object\\.set_app_id\\(\"$app_id\"\\)" "$log" ||
         die "$name: no set_app_id(\"$app_id\")"
     # WAYLAND_DEBUG lines start with a bracketed timestamp; anything else is
     # Qt or the program talking: a warning, or a fall back to another platform.

@@ -3,12 +3,14 @@
 // download's progress shown, and hands Qt the box to draw the window in.
 // Anything that stops it is said in the box, in words. Then it keeps the
 // window whole when the screen's pixel ratio changes, lets the keyboard
-// leave the window, fits the page to a phone's screen, and keeps the page's
-// files for visits without the network.
+// leave the window, scales the window's box down where the page is narrower
+// than the window, and keeps the page's files for visits without the
+// network.
 "use strict";
 
 (function () {
     const screen = document.getElementById("screen");
+    const place = document.getElementById("place");
     const status = document.getElementById("status");
     const message = document.getElementById("message");
     const progress = document.getElementById("progress");
@@ -237,49 +239,86 @@
     }
 
     // The window whole at any pixel ratio: browser zoom and a move to
-    // another screen change it on an open page, and Qt 6.4 reads it only as
-    // the page resizes, and then draws anew only what changes. A query of
-    // the ratio it has now hears a change at once; not every browser tells
-    // the page of every change (a moved window, DevTools' emulation), so it
-    // is also looked at four times a second.
+    // another screen change it on an open page, and so does a change of the
+    // box's scale; Qt 6.4 reads it only as the page resizes, and then draws
+    // anew only what changes. A query of the ratio it has now hears a change
+    // at once; not every browser tells the page of every change (a moved
+    // window, DevTools' emulation), so it is also looked at four times a
+    // second.
     function keepWhole(instance) {
         let ratio = devicePixelRatio;
+        let drawn = ratio * scale;
         function redraw() {
-            if (devicePixelRatio === ratio) {
+            if (devicePixelRatio * scale === drawn) {
                 return;
             }
-            ratio = devicePixelRatio;
+            drawn = devicePixelRatio * scale;
             instance.qtResizeAllScreens(null);
             instance.driftdotsRepaint();
-            watch();
+            if (devicePixelRatio !== ratio) {
+                ratio = devicePixelRatio;
+                watch();
+            }
         }
         function watch() {
             matchMedia("(resolution: " + ratio + "dppx)")
                 .addEventListener("change", redraw, { once: true });
         }
         watch();
+        onScale = redraw;
         setInterval(redraw, 250);
     }
 
-    // A phone shows the page as wide as the window and its margins, scaled
-    // to its screen; in landscape, as wide as the screen, so that the
-    // window's height fits too.
-    function fitPhone() {
-        const meta = document.querySelector('meta[name="viewport"]');
-        const least = Number(meta.content.replace(/^width=/, "")) || 0;
-        const fit = () => {
-            const landscape = matchMedia("(orientation: landscape)").matches;
-            const across = landscape ? Math.max(window.screen.width, window.screen.height)
-                                     : Math.min(window.screen.width, window.screen.height);
-            meta.content = "width=" + Math.max(least, Math.round(across));
-        };
-        fit();
-        matchMedia("(orientation: landscape)").addEventListener("change", fit);
+    // Where the page is narrower than the window (a phone in portrait, a
+    // narrow browser window), the window's place in it is, and the window is
+    // scaled down to it whole, so that the page never scrolls sideways. Qt's
+    // port (a patch) takes the scale into its pixel ratio and into where
+    // clicks and touches land.
+    const windowWidth = Number(screen.dataset.width);
+    let scale = 1;
+    let onScale = () => {};
+    function fit() {
+        const across = place.getBoundingClientRect().width;
+        scale = across > 0 ? Math.min(1, across / windowWidth) : 1;
+        screen.style.transform = scale < 1 ? "scale(" + scale + ")" : "";
+        onScale();
     }
+    fit();
+    new ResizeObserver(fit).observe(place);
 
     if (keep) {
         navigator.serviceWorker.register("sw.js").catch(() => {});
     }
-    fitPhone();
-    start();
+    // The program is downloaded once the page's text has been drawn, so that
+    // on a slow line the text does not wait behind it: once the browser
+    // reports the first paint, where it reports paints, or after two frames.
+    // A page opened in a hidden tab draws nothing, and starts at once; a
+    // browser that reports no paint at all starts it within a second.
+    function afterFirstPaint(then) {
+        let started = false;
+        const go = () => {
+            if (!started) {
+                started = true;
+                then();
+            }
+        };
+        if (document.visibilityState === "hidden") {
+            go();
+            return;
+        }
+        const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
+        if (types.includes("paint")) {
+            new PerformanceObserver((list, observer) => {
+                if (list.getEntriesByName("first-contentful-paint").length) {
+                    observer.disconnect();
+                    go();
+                }
+            }).observe({ type: "paint", buffered: true });
+        } else {
+            requestAnimationFrame(() => requestAnimationFrame(go));
+        }
+        setTimeout(go, 1000);
+    }
+
+    afterFirstPaint(start);
 })();
