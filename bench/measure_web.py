@@ -367,13 +367,19 @@ class ChromiumCpu:
     def __init__(self, layout):
         self.layout = layout
 
+    @staticmethod
+    def _opened(browser, url):
+        """The browser's page with url opened in it, at ratio 1, or None."""
+        page = browser.page
+        page.send("Page.enable")
+        page.send("Emulation.setDeviceMetricsOverride", width=760, height=560,
+                  deviceScaleFactor=1, mobile=False)
+        return page if page.navigate(url) else None
+
     def driftdots(self, url, interval):
         with Browser() as browser:
-            page = browser.page
-            page.send("Page.enable")
-            page.send("Emulation.setDeviceMetricsOverride", width=760, height=560,
-                      deviceScaleFactor=1, mobile=False)
-            if not page.navigate(url) or not started(page):
+            page = self._opened(browser, url)
+            if not page or not started(page):
                 sys.exit("measure_web: the window did not appear")
             page.pump(1.0)
             if interval is not None:
@@ -383,11 +389,8 @@ class ChromiumCpu:
 
     def bare(self, url, interval):
         with Browser() as browser:
-            page = browser.page
-            page.send("Page.enable")
-            page.send("Emulation.setDeviceMetricsOverride", width=760, height=560,
-                      deviceScaleFactor=1, mobile=False)
-            if not page.navigate(url + "?interval=%d" % (interval or 0)):
+            page = self._opened(browser, url + "?interval=%d" % (interval or 0))
+            if not page:
                 sys.exit("measure_web: the bare page did not load")
             page.pump(3.0)
             if not page.evaluate("ticks > (%s)" % ("1" if interval else "0")):

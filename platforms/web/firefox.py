@@ -1,8 +1,7 @@
 """Debian's firefox-esr on a private X desktop (tests/x_session.sh), for the
-page's test and its measurements: firefox headless has no WebGL, so it runs
-on the virtual screen, in kiosk mode, on a fresh profile of its own that
-asks nothing and fetches nothing at its first start, and is read from the
-screen's pixels.
+page's test and its measurements: on the virtual screen, in kiosk mode, as
+on a desktop, on a fresh profile of its own that asks nothing and fetches
+nothing at its first start, and read from the screen's pixels.
 
     with Firefox(url) as browser:
         corner = find_window(screen(), width)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page in a second browser, Debian's firefox-esr, on a private X
-desktop (tests/x_session.sh): firefox headless has no WebGL, so it runs on
-the virtual screen, in kiosk mode, and is read from the screen's pixels.
+desktop (tests/x_session.sh): it runs on the virtual screen, in kiosk mode,
+as on a desktop, and is read from the screen's pixels.
 The window must show whole, opened stopped; a click on Start/Stop sets the
 dots moving, clicks on "+" add dots, and Start/Stop stops them again.
 Where the controls are comes from the layout the build wrote; the window is
