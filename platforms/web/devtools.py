@@ -182,7 +182,7 @@ class Page:
 
 
 class Browser:
-    """Debian's chromium, headless, with software WebGL (SwiftShader) so that
+    """Debian's chromium, headless, with software GL (SwiftShader) so that
     it draws without a graphics card. flags are added to the command line."""
 
     def __init__(self, flags=()):
