@@ -236,8 +236,9 @@ run-web: web
 
 # The model's suite under node; the page in headless chromium; the page
 # judged by Lighthouse and axe-core; in firefox-esr on a private X desktop;
-# and heard through Orca in chromium on one. Each suite runs to its end
-# whatever the others do, and those that failed are named at the end.
+# and heard through Orca in chromium, and in firefox-esr, each on one of its
+# own. Each suite runs to its end whatever the others do, and those that
+# failed are named at the end.
 test-web: web
 	tools="$$(platforms/web/web-tools)" && platforms/web/run_suites.sh \
 		"model: $(CTEST) --preset wasm" \
@@ -247,8 +248,10 @@ test-web: web
 			build/wasm/test-web" \
 		"firefox: tests/x_session.sh --screen 1024x768x24 -- /usr/bin/python3 \
 			platforms/web/firefox_test.py build/web build/wasm/window-layout.txt build/wasm/test-web" \
-		"orca: tests/session/atspi_session.sh /usr/bin/python3 platforms/web/orca_test.py \
-			build/web build/wasm/window-layout.txt"
+		"orca-chromium: tests/session/atspi_session.sh /usr/bin/python3 \
+			platforms/web/orca_test.py chromium build/web build/wasm/window-layout.txt" \
+		"orca-firefox: tests/session/atspi_session.sh /usr/bin/python3 \
+			platforms/web/orca_test.py firefox build/web build/wasm/window-layout.txt"
 
 # Bytes on the wire, the time to the first frame, a first and a second visit
 # on Lighthouse's slow 4G, and Lighthouse's scores, in headless chromium; then

@@ -9,6 +9,7 @@
 #include "testing/caption_pixels.h"
 #include "testing/expected_ratio.h"
 #include "testing/form1_controls.h"
+#include "testing/settled_theme.h"
 
 using driftdots::CaptionArea;
 using driftdots::Form1;
@@ -117,6 +118,7 @@ class FittedCaptionTest : public QObject {
 
   private slots:
     void initTestCase() {
+        driftdots::testing::SettleTheme();
         desktopFont_ = QApplication::font();
         driftdots::testing::VerifyExpectedRatio();
     }

@@ -14,6 +14,7 @@
 #include "testing/caption_pixels.h"
 #include "testing/expected_ratio.h"
 #include "testing/form1_controls.h"
+#include "testing/settled_theme.h"
 
 using driftdots::Canvas;
 using driftdots::Contrast;
@@ -166,6 +167,7 @@ class FocusStyleTest : public QObject {
 
   private slots:
     void initTestCase() {
+        driftdots::testing::SettleTheme();
         DesktopPalette() = QApplication::palette();
         driftdots::testing::VerifyExpectedRatio();
         if (const QString window = qEnvironmentVariable("DRIFTDOTS_DESKTOP_WINDOW");

@@ -11,26 +11,14 @@ import io
 import os
 import shutil
 import subprocess
-import tempfile
 
 from PIL import Image
 
-FIREFOX = "/usr/bin/firefox-esr"
+from firefox_profile import ENVIRONMENT, FIREFOX, command, new_profile
+
 TOOLS = (FIREFOX, "xdotool", "import")
 # The outline the page draws round the window's box.
 OUTLINE = (0x9a, 0x9a, 0x9a)
-
-PREFERENCES = """\
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.disabledForTesting", true);
-user_pref("browser.tabs.warnOnClose", false);
-user_pref("browser.sessionstore.resume_from_crash", false);
-user_pref("extensions.autoDisableScopes", 15);
-"""
 
 
 def missing_tools():
@@ -62,14 +50,11 @@ class Firefox:
     process, whose descendants are its content processes."""
 
     def __init__(self, url):
-        self.profile = tempfile.mkdtemp(prefix="driftdots-firefox-")
-        with open(os.path.join(self.profile, "user.js"), "w") as prefs:
-            prefs.write(PREFERENCES)
+        self.profile = new_profile()
         self.log = open(os.path.join(self.profile, "firefox.log"), "w")
-        self.process = subprocess.Popen(
-            [FIREFOX, "-profile", self.profile, "-no-remote", "-new-instance", "--kiosk", url],
-            stdout=self.log, stderr=subprocess.STDOUT,
-            env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
+        self.process = subprocess.Popen(command(self.profile, url, "--kiosk"),
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        env=dict(os.environ, **ENVIRONMENT))
 
     def __enter__(self):
         return self

@@ -7,7 +7,6 @@
 // keeps Qt's on-screen keyboard support out of the page. It is linked into
 // the program only in the browser; the window knows nothing of it.
 
-#include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -88,10 +87,6 @@ val Describe(int index) {
         state.set("minimum", value->minimumValue().toInt());
         state.set("maximum", value->maximumValue().toInt());
         state.set("step", value->minimumStepSize().toInt());
-        if (const auto* slider =
-                qobject_cast<const QAbstractSlider*>(controls[static_cast<std::size_t>(index)])) {
-            state.set("pageStep", slider->pageStep());
-        }
     }
     return state;
 }

@@ -19,10 +19,13 @@ static file server, driven through the DevTools protocol.
   5. the same by keyboard, the slider's interval seen in how often the dots
      move; and Tab past the window's last control goes on to the page,
      Shift+Tab comes back to it, and the same backwards from its first;
-  6. for a screen reader: the accessibility tree names every control as on
-     the desktop, in the window's order, with the slider's value and steps
-     and Tails' state; each press is said in the live region in the window's
-     words; a press on a mirror presses the control; the loading is said
+  6. for a screen reader: the canvas a group named Form1, called a window;
+     the accessibility tree names every control as on the desktop, in the
+     window's order, with the slider's value and steps and Tails' state, each
+     mirror a line of its own over the window; each press is said in the live
+     region in the window's words, and goes from it a while after; a press
+     on a mirror presses the control; a mirror given the focus hands it to
+     its control, and Tab goes on in the window's order; the loading is said
      when it starts and when it ends, not at every percent;
   7. phones 320 to 414 CSS px wide in portrait: the page at their own width
      with its text at full size, the whole window scaled down to fit, drawn
@@ -162,8 +165,13 @@ def rect(page, selector):
     return js(page, "document.querySelector(%s).getBoundingClientRect()" % json.dumps(selector))
 
 
+# The last sentence the page said: each is a line of the live region of its
+# own, which goes after a while.
+LAST_SAID = "(document.getElementById('said').lastElementChild || {}).textContent"
+
+
 def said(page):
-    return page.evaluate("document.getElementById('said').textContent")
+    return page.evaluate(LAST_SAID + " || ''")
 
 
 def mirror(page, name):
@@ -656,11 +664,12 @@ def keyboard_run(page, url):
 RECORD_SAID = """
 window.saidLines = [];
 new MutationObserver((changes) => {
-    const region = document.getElementById("said");
-    if (region && changes.some((c) => region.contains(c.target))) {
-        window.saidLines.push(region.textContent);
+    for (const change of changes) {
+        if (change.target.id === "said") {
+            window.saidLines.push(...[...change.addedNodes].map((line) => line.textContent));
+        }
     }
-}).observe(document, { subtree: true, childList: true, characterData: true });
+}).observe(document, { subtree: true, childList: true });
 """
 
 
@@ -687,8 +696,7 @@ def ax_mirrors(page):
 
 
 def wait_said(page, sentence, timeout=3):
-    return page.wait_for("document.getElementById('said').textContent === %s"
-                         % json.dumps(sentence), timeout)
+    return page.wait_for("%s === %s" % (LAST_SAID, json.dumps(sentence)), timeout)
 
 
 def screen_reader_run(page, url):
@@ -703,9 +711,13 @@ def screen_reader_run(page, url):
     canvas = page.send("Accessibility.getPartialAXTree", nodeId=page.send(
         "DOM.querySelector", nodeId=page.send("DOM.getDocument", depth=0)["root"]["nodeId"],
         selector="#screen canvas")["nodeId"], fetchRelatives=False)["nodes"][0]
-    check("screen reader: the canvas is the window, an application named Form1 (%s, %s)"
-          % (canvas["role"]["value"], canvas.get("name", {}).get("value")),
-          canvas["role"]["value"] == "application" and canvas["name"]["value"] == "Form1")
+    described = [p["value"].get("value") for p in canvas.get("properties", [])
+                 if p["name"] == "roledescription"]
+    check("screen reader: the canvas is the window, a group named Form1 and described as a "
+          "window (%s, %s, %s)" % (canvas["role"]["value"], canvas.get("name", {}).get("value"),
+                                   described),
+          canvas["role"]["value"] == "group" and canvas["name"]["value"] == "Form1"
+          and described == ["window"])
     nodes = ax_mirrors(page)
     dots = nodes[1][2].split()[0] if len(nodes) > 1 and nodes[1][2] else "?"
     expected = [
@@ -721,9 +733,20 @@ def screen_reader_run(page, url):
     check("screen reader: every control named as on the desktop, in the window's order",
           nodes == expected and dots.isdigit(), "got %s" % nodes)
     steps = js(page, "(() => { const e = document.getElementById('control-HScroll1'); "
-               "return [e.min, e.max, e.step, e.dataset.pageStep]; })()")
-    check("screen reader: the slider goes from 50 to 1000 ms in steps of 10, pages of 50 (%s)"
-          % steps, steps == ["50", "1000", "10", "50"])
+               "return [e.min, e.max, e.step]; })()")
+    check("screen reader: the slider goes from 50 to 1000 ms in steps of 10 (%s)" % steps,
+          steps == ["50", "1000", "10"])
+    # Each a line of its own for a line-by-line reading, which puts what
+    # shares a line on the screen together, and may skip what has no size.
+    box = rect(page, "#screen")
+    rows = js(page, "[...document.querySelectorAll('#controls > *')].map((e) => "
+              "e.getBoundingClientRect())")
+    check("screen reader: the mirrors lie over the window, one line each, in the window's "
+          "order (%s)" % ["%d+%d" % (r["y"] - box["y"], r["height"]) for r in rows],
+          len(rows) == len(expected) and all(
+              r["height"] >= 8 and r["width"] > 0 and r["x"] >= box["x"] and
+              r["y"] >= box["y"] and r["bottom"] <= box["bottom"] + 0.5 for r in rows)
+          and all(below["y"] >= above["bottom"] for above, below in zip(rows, rows[1:])))
 
     window = Window(page)
     count = int(dots)
@@ -738,9 +761,10 @@ def screen_reader_run(page, url):
     one = wait_said(page, "1 dot")
     window.click(REMOVE)
     still = wait_said(page, "Still 1 dot")
+    lines = js(page, "window.saidLines.length")
     window.click(REMOVE)
-    still_again = page.evaluate("document.getElementById('said').children.length") == 1 and \
-        wait_said(page, "Still 1 dot")
+    still_again = page.wait_for("window.saidLines.length === %d" % (lines + 1), 3) and \
+        js(page, "window.saidLines.at(-1)") == "Still 1 dot"
     check('screen reader: each press on the window is said in the live region: "Moving", '
           '"%d dots", "Stopped", "1 dot", "Still 1 dot", and that again (now "%s")'
           % (count + 1, said(page)),
@@ -778,7 +802,25 @@ def screen_reader_run(page, url):
     check("screen reader: Tails pressed through its mirror shows in the window",
           ink(shot) > 100)
 
-    # The slider's mirror, as a screen reader in focus mode moves it.
+    # A mirror that a screen reader's browse mode gives the focus hands it to
+    # its control in the window, and Tab and Shift+Tab go on from there in
+    # the window's order, and out at its end.
+    handed = []
+    for name, shift, then in (("cmdAdd", False, ["CANVAS", "cmdRemove"]),
+                              ("cmdStartStop", True, ["CANVAS", "Picture1"]),
+                              ("Check1", False, ["A", "Check1"])):
+        page.evaluate("document.getElementById(%s).focus()" % json.dumps("control-" + name))
+        page.pump(0.2)
+        got = [page.evaluate("document.activeElement.tagName"), focused_control(page)]
+        press(page, "Tab", shift=shift)
+        after = [page.evaluate("document.activeElement.tagName"), focused_control(page)]
+        handed.append((got == ["CANVAS", name] and after == then, name, got, after))
+    check("screen reader: a mirror given the focus hands it to its control, and Tab and "
+          "Shift+Tab go on in the window's order and out at its end (%s)"
+          % [h[1:] for h in handed], all(h[0] for h in handed))
+
+    # The slider's mirror, as a screen reader in browse mode focuses it and
+    # then moves it in focus mode.
     page.evaluate("document.getElementById('control-HScroll1').focus()")
     values = []
     for key in ("Right", "PageDown", "PageUp", "Left"):
@@ -788,6 +830,9 @@ def screen_reader_run(page, url):
     check("screen reader: on the slider's mirror, Right, Page Down, Page Up and Left step 10 "
           "and 50 ms in the window (%s)" % values, values == ["260", "310", "260", "250"]
           and at is not None)
+    gone = page.wait_for("document.getElementById('said').children.length === 0", 8)
+    check("screen reader: what the page said is gone from it a few seconds later, so that a "
+          "reading of the page does not meet it", gone)
     note_console(page, "screen reader")
 
 

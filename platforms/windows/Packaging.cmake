@@ -53,34 +53,27 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "${DRIFTDOTS_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
 set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_STRIP_FILES ON)
-# CPack stages each package, then this gives every staged file the time
+# CPack stages each package; then the installer's list of its files is
+# written (FileList.cmake), and every staged file is given the time
 # SOURCE_DATE_EPOCH names, for the zip and the installer alike.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagedFileTimes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FileList.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/StagedFileTimes.cmake)
 
 # The installer: per machine, under Program Files (64-bit), with a Start menu
-# shortcut and an entry among the installed programs. CMake's own template,
-# copied here so that it can make a 64-bit installer, and so that an
-# installed copy stays as it is until a new one is complete beside it (its
-# header lists what it changes).
+# shortcut and an entry among the installed programs. Its script is
+# driftdots's own, NSIS.template.in, which CPack takes from the module path;
+# these are the values it reads.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_NSIS_DISPLAY_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_EXECUTABLES ${PROJECT_NAME} ${PROJECT_NAME})
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
-set(CPACK_NSIS_INSTALLED_ICON_NAME ${PROJECT_NAME}.exe)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/window/driftdots.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/window/driftdots.ico)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# The finish page's "Run driftdots", and the program whose running process
-# the installer and the uninstaller look for.
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN ${PROJECT_NAME}.exe)
+# Named for the program, since the folder may hold other programs' files.
+set(CPACK_NSIS_UNINSTALL_NAME "Uninstall ${PROJECT_NAME}")
+set(CPACK_NSIS_FILE_LIST ${PROJECT_NAME}-files.txt)
 # The copyright line of the installer's version resource, as the program's.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE _licence)
 string(REGEX MATCH "Copyright \\(c\\) [^\n]+" CPACK_NSIS_LEGAL_COPYRIGHT "${_licence}")

@@ -11,19 +11,30 @@
 #      build's window-layout.txt, Start/Stop, "+", Tails (found from that
 #      layout), and closing the window;
 #   4. the installer: a silent install, its shortcut and installed-programs
-#      entry, and the installed program;
-#   5. installing over the installed copy: the wizard, titled with the
-#      version, cancelled on its last page; a later version's install while
-#      the program runs, and over a file that cannot be written (chattr +i),
-#      in the wizard and silent, and the uninstaller over that file; the
-#      same version again, into another folder on a small disk (a tmpfs),
-#      a later version that does not fit beside it there, silent and on the
-#      wizard's folder page, then does with little to spare; a downgrade,
-#      silent, and asked in the wizard; an upgrade through the whole wizard,
-#      whose finish page runs the program; the uninstaller while the program
-#      runs, silent and in the wizard; then a silent uninstall that leaves no
-#      file, shortcut or registry entry behind. The later version is
-#      packaged for the test.
+#      entry, and the installed program; the folders it refuses (a drive's
+#      root, a quoted /D=, one character too long a path) and a read-only
+#      disk, silent and in the wizard;
+#   5. installing over the installed copy: the wizard, cancelled on its last
+#      page; a later version's install while the program runs, and over a
+#      file that cannot be written (chattr +i), in the wizard and silent,
+#      and the uninstaller over that file; the same version again; an
+#      upgrade over a damaged uninstaller; the copy moved into a folder of
+#      the longest path allowed, then onto a small disk (a tmpfs), where a
+#      later version does not fit beside it, silent and on the wizard's
+#      folder page, then does with little to spare; a downgrade, silent,
+#      and asked in the wizard; an upgrade through the whole wizard, whose
+#      finish page runs the program; the uninstaller while the program
+#      runs, silent and in the wizard;
+#   6. interrupted: installs, upgrades, downgrades and an uninstall killed
+#      at each moment (strace holds Wine's server at a file's system call),
+#      each followed by the next run of the installer or the uninstaller;
+#      an install into another folder killed while it removes the old copy;
+#      the uninstaller and other installs while one runs;
+#   7. a folder holding the user's documents: an install refused there over
+#      a file of the user's with one of driftdots's names, then an install,
+#      an upgrade killed half-way and finished, and a silent uninstall that
+#      leaves the user's files as they were, and nothing else behind.
+#   The later version is packaged for the test from the same files.
 # Screenshots land in BUILD/test-windows/. Any failed check fails the run.
 # chattr and mount need root; run as another user, they go through sudo.
 #
@@ -49,7 +60,7 @@ for tool in "$wine" "$wineserver"; do
     [ -x "$tool" ] || { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
 for tool in xdotool xwininfo xprop wmctrl import convert compare strings ctest cpack \
-    rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3 chattr lsattr mount umount; do
+    rsvg-convert x86_64-w64-mingw32-objdump /usr/bin/python3 chattr lsattr mount umount strace; do
     command -v "$tool" >/dev/null ||
         { echo "test-windows: $tool is missing (scripts/install-deps windows)" >&2; exit 1; }
 done
@@ -86,6 +97,10 @@ give_up() {
 stop_wineserver() {  # the current prefix's, if there is one
     [ -z "${WINEPREFIX:-}" ] || "$here/wine-run.sh" --stop
 }
+# settle: ends the prefix's Wine processes, their work done, and with them
+# its server, which writes out the registry that the checks read: at once,
+# where waiting for the server to end (-w) takes 2 s more.
+settle() { "$wineserver" -k 2>/dev/null || true; }
 # as_root COMMAND...: chattr and mount, which need root
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -93,6 +108,7 @@ as_root() {
 immutable=() small_disk=
 finish() {
     local status=$?
+    [ -z "${tracer:-}" ] || kill "$tracer" 2>/dev/null || true
     stop_wineserver
     [ ${#immutable[@]} -eq 0 ] || as_root chattr -i "${immutable[@]}" || true
     [ -z "$small_disk" ] || as_root umount "$small_disk" || true
@@ -331,6 +347,19 @@ small_disk=$WINEPREFIX/drive_c/small
 mkdir "$small_disk"
 as_root mount -t tmpfs -o "size=100m,uid=$(id -u),gid=$(id -g)" driftdots-small "$small_disk" ||
     { small_disk=; give_up "no tmpfs could be mounted on C:\\small"; }
+# A user's documents, a real folder here (a new prefix links Documents to
+# the host's home): a letter, which cannot be written, a photo, and a file
+# of the user's in a folder of the name one of driftdots's folders has.
+documents=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/Documents
+rm "$documents"
+mkdir -p "$documents/photos" "$documents/licences"
+echo "Dear reader," >"$documents/letter.txt"
+head -c 3000 /dev/urandom >"$documents/photos/beach.jpg"
+echo "my own notes" >"$documents/licences/notes.txt"
+as_root chattr +i "$documents/letter.txt" || give_up "chattr +i failed on the user's letter"
+immutable+=("$documents/letter.txt")
+users_files() { (cd "$documents" && find . \( -type f -o -type d \) -printf '%i %p\n' | sort -k 2) }
+users_files >"$scratch/users-files"
 # What the prefix holds before: its files (without the temporary ones) and
 # its registry keys. Left out: the input devices Wine registers by itself
 # (winebus and winehid, their device keys and the driver caches in
@@ -344,10 +373,28 @@ snapshot() {
         sort
 }
 snapshot >"$scratch/before"
+# nothing_left: the prefix holds what it held before anything was installed;
+# what was added is named.
+nothing_left() {
+    local left
+    snapshot >"$scratch/after"
+    # Only what was added counts: Wine itself drops a volatile key or two.
+    left=$(comm -13 "$scratch/before" "$scratch/after")
+    [ -z "$left" ] || { echo "$left" | sed 's/^/test-windows:   left: /' >&2; return 1; }
+}
 
 installed="$WINEPREFIX/drive_c/Program Files/driftdots"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/driftdots"
+uninstaller="Uninstall driftdots.exe"
+list=driftdots-files.txt
 files_in() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) || true; }
+# named_in FOLDER: the files the list there names, as files_in writes them.
+named_in() { tr -d '\r' <"$1/$list" 2>/dev/null | tail -n +2 | tr '\\' / | sort; }
+# winpath FOLDER: a folder of the prefix's C: drive as Windows names it
+winpath() {
+    local path=${1#"$WINEPREFIX/drive_c/"}
+    printf 'C:\\%s' "${path//\//\\}"
+}
 # shortcut_to PATH: the Start menu shortcut starts the program at that
 # Windows path (and shows its icon).
 shortcut_to() {
@@ -366,14 +413,27 @@ entries() {
          /^\[/ { on = 0 } on && /^"DisplayName"="driftdots"$/ { n++ } END { print n + 0 }' \
         "$WINEPREFIX/system.reg"
 }
+# reg_string TEXT: TEXT as system.reg writes a string value
+reg_string() {
+    local text=${1//\\/\\\\}
+    echo "\"${text//\"/\\\"}\""
+}
+# The installer's journal: the values it keeps while a run is under way.
+journal() {
+    awk '/^\[Software\\\\The driftdots developers\\\\driftdots\]/ { on = 1; next }
+         /^\[/ { on = 0 } on && NF && !/^#time=/ && !/^@=/' "$WINEPREFIX/system.reg"
+}
 # EstimatedSize as a number, and what it should be: the size in whole KB of
-# the files in FOLDER, as Windows' list of installed programs shows it.
+# the files that FOLDER's list names, as Windows' list of installed
+# programs shows it.
 estimated_size() {
     local size
     size=$(value EstimatedSize)
     [[ $size == dword:* ]] && printf '%d\n' "0x${size#dword:}"
 }
-kb() { find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }'; }
+kb_listed() {
+    named_in "$1" | (cd "$1" && xargs -r -d '\n' stat -c %s) | awk '{ s += $1 } END { print int(s / 1024) }'
+}
 # state FOLDER: what the user has of an installed copy: each file with its
 # checksum, the Start menu folder's shortcuts and the entry.
 state() {
@@ -392,11 +452,41 @@ untouched() {
 runs() {  # runs EXE: the program starts and answers --version
     [ "$("$wine" "$1" --version 2>/dev/null | tr -d '\r')" = "driftdots $version" ]
 }
+# The files of each version as CPack staged them for its installer (the list
+# among them), by version; the later version's are packaged below.
+package_tree=$build/_CPack_Packages/win64/NSIS/driftdots-$version-win64
+[ -f "$package_tree/$list" ] || give_up "no staged files at $package_tree"
+later_version=$version.1
+later_tree=$scratch/later/_CPack_Packages/win64/NSIS/driftdots-$later_version-win64
+tree_of() { if [ "$1" = "$version" ]; then echo "$package_tree"; else echo "$later_tree"; fi; }
+# whole VERSION FOLDER: FOLDER holds the copy of VERSION, whole: its list
+# names that version and exactly its package's files and the uninstaller,
+# each there with the package's bytes; nothing is left beside it; the entry
+# (version, folder, the size of those files) and the shortcut name it; and
+# the journal is empty (unless journal_left is set). Says what does not
+# hold.
+whole() {
+    local tree problems=
+    tree=$(tree_of "$1")
+    [ "$(head -n 1 "$2/$list" 2>/dev/null | tr -d '\r')" = "driftdots $1" ] || problems+=" the list's version,"
+    [ "$(named_in "$2")" = "$( (files_in "$tree"; echo "$uninstaller") | sort)" ] || problems+=" the list,"
+    (cd "$tree" && find . -type f -exec md5sum {} +) | (cd "$2" && md5sum --quiet -c - >/dev/null 2>&1) ||
+        problems+=" the files,"
+    [ -s "$2/$uninstaller" ] || problems+=" the uninstaller,"
+    [ ! -e "$2.driftdots-new" ] && [ ! -e "$2.driftdots-old" ] || problems+=" what is beside it,"
+    [ "$(value DisplayVersion)" = "\"$1\"" ] || problems+=" the entry's version,"
+    [ "$(value InstallLocation)" = "$(reg_string "$(winpath "$2")")" ] || problems+=" the entry's folder,"
+    [ "$(estimated_size)" = "$(kb_listed "$2")" ] || problems+=" the entry's size,"
+    [ "$(entries)" = 1 ] || problems+=" one entry,"
+    shortcut_to "$(winpath "$2")\\driftdots.exe" || problems+=" the shortcut,"
+    [ -n "${journal_left:-}" ] || [ -z "$(journal)" ] || problems+=" the journal,"
+    [ -z "$problems" ] || { echo "test-windows:   not whole:${problems%,}" >&2; return 1; }
+}
 
 "$wine" "$installer" /S
-"$wineserver" -w
-check "the installer puts the zip's files under Program Files, with its uninstaller" \
-    [ "$(files_in "$installed")" = "$(printf '%s\nUninstall.exe\n' "$listed" | sort)" ]
+settle
+check "the installer puts the zip's files under Program Files, with its uninstaller and the list of its files" \
+    [ "$(files_in "$installed")" = "$(printf '%s\n' "$listed" "$uninstaller" "$list" | sort)" ]
 check "a Start menu shortcut to the program" [ -f "$menu/driftdots.lnk" ]
 check "the shortcut points at the installed program (whose icon it shows)" \
     shortcut_to 'Program Files\driftdots\driftdots.exe'
@@ -405,41 +495,66 @@ check "the installed-programs entry has the name" grep -q '^"DisplayName"="drift
 check "... the version" [ "$(value DisplayVersion)" = "\"$version\"" ]
 check "... the publisher" [ "$(value Publisher)" = '"The driftdots developers"' ]
 check "... the icon" grep -q '^"DisplayIcon"=".*driftdots.exe' <(entry)
-check "... the uninstaller" grep -q '^"UninstallString"=".*Uninstall.exe' <(entry)
+check "... the uninstaller" [ "$(value UninstallString)" = \
+    "$(reg_string '"C:\Program Files\driftdots\Uninstall driftdots.exe"')" ]
+check "... the uninstaller's silent command" [ "$(value QuietUninstallString)" = \
+    "$(reg_string '"C:\Program Files\driftdots\Uninstall driftdots.exe" /S')" ]
 check "... the folder" [ "$(value InstallLocation)" = '"C:\\Program Files\\driftdots"' ]
-check "... the size of the installed files, $(kb "$installed") KB (got $(estimated_size))" \
-    [ "$(estimated_size)" = "$(kb "$installed")" ]
+check "... the size of the installed files, $(kb_listed "$installed") KB (got $(estimated_size))" \
+    [ "$(estimated_size)" = "$(kb_listed "$installed")" ]
+check "... and the copy is whole" whole "$version" "$installed"
 
 echo "test-windows: the installed program"
 run_program "$installed/driftdots.exe" installed
-"$wineserver" -w
+settle
 
-# --- 5. installing over the installed copy --------------------------------
-# The later version: the staged files packaged once more under a later
-# version number, without the style plugin, so that the upgrade meets a file
-# the installed version has and the later one has not. The program in it is
-# this one; zlib packs it in a third of lzma's time.
-later_version=$version.1
-later_tree=$scratch/later/_CPack_Packages/win64/NSIS/driftdots-$later_version-win64
-later=$scratch/later/driftdots-$later_version-win64.exe
-echo 'file(REMOVE_RECURSE "${CPACK_TEMPORARY_DIRECTORY}/styles")' >"$scratch/later.cmake"
-cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$scratch/later" \
-    -D CPACK_PACKAGE_VERSION="$later_version" -D CPACK_PACKAGE_FILE_NAME="driftdots-$later_version-win64" \
-    -D CPACK_PRE_BUILD_SCRIPTS="$scratch/later.cmake" -D CPACK_NSIS_COMPRESSOR=zlib \
-    >"$scratch/later.log" 2>&1 || { cat "$scratch/later.log" >&2; give_up "cpack made no later version"; }
-[ -f "$later" ] && [ -f "$later_tree/driftdots.exe" ] && [ ! -e "$later_tree/styles" ] ||
-    give_up "the later version is not as this test needs it"
-state "$installed" >"$scratch/installed"
-untouched "$installed" >"$scratch/untouched"
-# kept FOLDER: the copy there is as it was when untouched last looked.
-kept() { [ "$(untouched "$1")" = "$(cat "$scratch/untouched")" ]; }
 # exits STATUS COMMAND...: COMMAND exits with STATUS (the installer's own
-# exit status: 3 running, 4 a file that cannot be written, 5 no space).
+# exit status, listed in docs/windows.md).
 exits() {
     local status=0
     "${@:2}" || status=$?
     [ "$status" = "$1" ] || { echo "test-windows:   exit status $status, not $1" >&2; return 1; }
 }
+untouched "$installed" >"$scratch/untouched"
+# kept FOLDER: the copy there is as it was when untouched last looked.
+kept() { [ "$(untouched "$1")" = "$(cat "$scratch/untouched")" ]; }
+
+echo "test-windows: folders the installer refuses"
+# The longest path the installer writes: a file, or a folder with room for
+# an 8.3 name, in the staging folder beside the folder (14 characters
+# more), within Windows' 259 characters.
+longest=$(named_in "$installed" | awk '{ n = length($0); if (n > m) m = n
+    if (sub("/[^/]*$", "")) { n = length($0) + 12; if (n > m) m = n } } END { print m }')
+limit=$((259 - 1 - 14 - longest))
+folder_of() { printf 'C:\\%s' "$(head -c $(($1 - 3)) /dev/zero | tr '\0' l)"; }
+check "/D=C:\\, a drive's top folder, is refused, with exit status 8" exits 8 "$wine" "$installer" /S '/D=C:\'
+# Wine quotes an argument that holds a space, as Windows' shell would.
+check "a quoted /D= is refused, with exit status 8" exits 8 "$wine" "$installer" /S '/D=C:\My Apps\driftdots'
+check "a folder of $((limit + 1)) characters, one too long for the paths in its staging folder, is refused, with exit status 8" \
+    exits 8 "$wine" "$installer" /S "/D=$(folder_of $((limit + 1)))"
+as_root mount -o remount,ro "$small_disk" || give_up "the small disk could not be made read-only"
+check "onto a read-only disk, an install stops, with exit status 4, as for a file that cannot be written" \
+    exits 4 "$wine" "$installer" /S '/D=C:\small\driftdots'
+settle
+check "... and the refusals change nothing" kept "$installed"
+check "... nor leave anything anywhere" \
+    eval '[ -z "$(ls "$small_disk")" ] && [ ! -e "$WINEPREFIX/drive_c/$(folder_of $((limit + 1)) | cut -c 4-)" ]'
+# The later version: the staged files packaged once more under a later
+# version number, without the style plugin and with a file in a folder of
+# its own, so that an upgrade meets a file and a folder that only the
+# installed version has, and others only the later one has. The program in
+# it is this one; zlib packs it in a third of lzma's time.
+later=$scratch/later/driftdots-$later_version-win64.exe
+cat >"$scratch/later.cmake" <<'EOF'
+file(REMOVE_RECURSE "${CPACK_TEMPORARY_DIRECTORY}/styles")
+file(WRITE "${CPACK_TEMPORARY_DIRECTORY}/extras/later.txt" "only in the later version\n")
+EOF
+cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$scratch/later" \
+    -D CPACK_PACKAGE_VERSION="$later_version" -D CPACK_PACKAGE_FILE_NAME="driftdots-$later_version-win64" \
+    -D CPACK_PRE_BUILD_SCRIPTS="$scratch/later.cmake;$here/FileList.cmake" -D CPACK_NSIS_COMPRESSOR=zlib \
+    >"$scratch/later.log" 2>&1 || { cat "$scratch/later.log" >&2; give_up "cpack made no later version"; }
+[ -f "$later" ] && [ -f "$later_tree/extras/later.txt" ] && [ ! -e "$later_tree/styles" ] &&
+    grep -q '^extras\\later.txt' "$later_tree/$list" || give_up "the later version is not as this test needs it"
 
 # The wizard, driven as a user drives it.
 # shot WINDOW FILE [-frame]: a screenshot; import asks for a click instead
@@ -470,16 +585,20 @@ page() {
     done
     return 1
 }
-# open_wizard TITLE EXE: starts it as Explorer would; sets setup (its
-# process) and wizard (its window, on its first page).
+# open_wizard TITLE EXE [ARGUMENT...]: starts it as Explorer would; sets
+# setup (its process) and wizard (its window, on its first page). Wine
+# writes the text of each message box it shows to the file said reads.
 open_wizard() {
-    "$wine" "$2" >/dev/null 2>&1 &
+    WINEDEBUG=trace+msgbox "$wine" "${@:2}" >/dev/null 2>"$scratch/messages" &
     setup=$!
     wizard=$(setup_window "$1") || return 1
     timeout 10 xdotool windowactivate --sync "$wizard" || true
     turned=0
     page "$wizard" "$scratch/page-0.png" || true
 }
+# said TEXT: the wizard's message boxes said TEXT, with their line ends as
+# Wine's trace writes them.
+said() { grep -F -q "$1" <(sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"//p' "$scratch/messages" | sed 's/\\\\/\\/g'); }
 # turn_page: Return, then waits for a page other than the one shown
 turn_page() {
     press "$wizard" Return || return 1
@@ -506,31 +625,49 @@ quit_wizard() {
     answer "$wizard" Return "$(title "$1" Setup)" "$2"
     ends "$setup" || { "$wineserver" -k; return 1; }
 }
+# stopped_in_wizard VERSION EXE [ARGUMENT...]: the wizard, through its pages
+# to Install, which meets a message box (screenshot to shot_name); Cancel
+# stops it there.
+stopped_in_wizard() {
+    open_wizard "$(title "$1" Setup)" "${@:2}" || return 1
+    while [ "$turned" -lt 3 ] && turn_page; do :; done
+    answer "$wizard" Escape "$(title "$1" Setup)" "$shot_name"
+    page "$wizard" "$scratch/page.png" && cp "$scratch/page.png" "$shots/${shot_name%.png}-stopped.png"
+    press "$wizard" Return || true
+    ends $setup || "$wineserver" -k
+    settle
+}
+shot_name="installer-read-only.png"
+stopped_in_wizard "$version" "$installer" '/D=C:\small\driftdots'
+check "... in the wizard, Install says so in those words: \"C:\\small cannot be written: it is read-only, or open in another program.\"" \
+    said 'C:\small cannot be written: it is read-only, or open in another program.'
+as_root mount -o remount,rw "$small_disk" || give_up "the small disk could not be made writable again"
 
+# --- 5. installing over the installed copy --------------------------------
 echo "test-windows: the installer over the installed copy, cancelled"
+state "$installed" >"$scratch/installed"
 opened=yes
 open_wizard "$(title "$version" Setup)" "$installer" || opened=no
 check "the installer's wizard appears, titled \"driftdots $version Setup\"" [ $opened = yes ]
 [ $opened = yes ] || give_up "no wizard to drive"
-for name in welcome licence folder start-menu; do
+for name in welcome licence folder; do
     shot "$wizard" "$shots/installer-$name.png" -frame || break
-    [ $name = start-menu ] && break
+    [ $name = folder ] && break
     turn_page || break
 done
-check "Return goes through the wizard: welcome, licence, folder, Start menu ($turned of 3 pages turned)" \
-    [ "$turned" = 3 ]
+check "Return goes through the wizard: welcome, licence, folder ($turned of 2 pages turned)" \
+    [ "$turned" = 2 ]
 # Cancel on the last page before the install starts, and quit.
 press "$wizard" Escape || true
 check "Cancel asks whether to quit" answer "$wizard" Return "$(title "$version" Setup)" installer-quit.png
 check "confirming ends the installer" ends $setup
 ends $setup || "$wineserver" -k
-"$wineserver" -w
+settle
 check "the cancelled installer leaves the installed copy untouched: its files, shortcut and entry" \
     kept "$installed"
 check "... and the program runs" runs "$installed/driftdots.exe"
 
 echo "test-windows: the later version's installer while the program runs"
-untouched "$installed" >"$scratch/untouched"
 (cd "$installed" && exec "$wine" "$installed/driftdots.exe") &
 app=$!
 window=$(wait_window $app) || give_up "installed: no window titled Form1 appeared"
@@ -539,7 +676,7 @@ check "an install while the program runs stops, with exit status 3 (running)" ex
 check "... before it touches anything" kept "$installed"
 wmctrl -i -c "$window"
 wait $app || true
-"$wineserver" -w
+settle
 
 echo "test-windows: the later version over a file that cannot be written"
 unwritable=$installed/platforms/qwindows.dll
@@ -550,46 +687,85 @@ untouched "$installed" >"$scratch/untouched"
 check "a silent install stops, with exit status 4 (a file that cannot be written), not 3" \
     exits 4 "$wine" "$later" /S
 check "... before it touches anything" kept "$installed"
-open_wizard "$(title "$later_version" Setup)" "$later" || give_up "the later version's wizard did not appear"
-while [ "$turned" -lt 4 ] && turn_page; do :; done
-check "in the wizard, Install meets the file that cannot be written: a message box, whose Cancel stops it" \
-    answer "$wizard" Escape "$(title "$later_version" Setup)" installer-unwritable.png
-page "$wizard" "$scratch/page.png" && cp "$scratch/page.png" "$shots/installer-stopped.png"
-press "$wizard" Return || true
-ends $setup || "$wineserver" -k
-"$wineserver" -w
+shot_name="installer-unwritable.png"
+stopped_in_wizard "$later_version" "$later"
+check "in the wizard, Install meets the file, and says so in the words for a read-only disk" \
+    said 'C:\Program Files\driftdots\platforms\qwindows.dll cannot be written: it is read-only, or open in another program.'
 check "... and the installed copy is untouched" kept "$installed"
 # The uninstaller works in its folder when _?= names it, and then waits and
 # gives its exit status; like /D=, _?= is read to the end of the command
 # line, unquoted, which Wine joins from these two arguments.
 check "the silent uninstaller over that file stops, with exit status 4" \
-    exits 4 "$wine" "$installed/Uninstall.exe" /S '_?=C:\Program' 'Files\driftdots'
+    exits 4 "$wine" "$installed/$uninstaller" /S '_?=C:\Program' 'Files\driftdots'
 check "... and removes nothing" kept "$installed"
-as_root chattr -i "$unwritable" && immutable=()
+as_root chattr -i "$unwritable" && unset 'immutable[-1]'
 check "... and the program runs" runs "$installed/driftdots.exe"
 
 echo "test-windows: the same version again, over a copy missing a file and its shortcut"
 rm "$installed/licences/LICENSE.txt" "$menu/driftdots.lnk"
 "$wine" "$installer" /S
-"$wineserver" -w
+settle
 check "a same-version reinstall puts back what was missing and leaves the rest as it was" \
     [ "$(state "$installed")" = "$(cat "$scratch/installed")" ]
 check "... with one installed-programs entry" [ "$(entries)" = 1 ]
 
+echo "test-windows: an upgrade that cannot move a file half-way"
+# A folder whose entries cannot change: its file can be written, so the
+# checks pass, but not moved, so the install stops half-way through.
+as_root chattr +i "$installed/platforms" || give_up "chattr +i failed on $installed/platforms"
+immutable+=("$installed/platforms")
+check "the later version's install stops, with exit status 4" exits 4 "$wine" "$later" /S
+settle
+check "... and puts back the installed copy as it was: $version whole, nothing of the later one left" \
+    eval 'whole "$version" "$installed" && [ "$(state "$installed")" = "$(cat "$scratch/installed")" ]'
+as_root chattr -i "$installed/platforms" && unset 'immutable[-1]'
+
+echo "test-windows: an upgrade over a damaged uninstaller"
+head -c 1000 "$package_tree/driftdots.exe" >"$installed/$uninstaller"
+check "an upgrade over a copy whose uninstaller is damaged exits 0" exits 0 "$wine" "$later" /S
+settle
+check "... and leaves the later version whole, none of the old copy's files (its style plugin) left" \
+    eval 'whole "$later_version" "$installed" && [ ! -e "$installed/styles" ]'
+"$wine" "$installer" /S
+settle
+
+echo "test-windows: a copy that has lost its list of files"
+rm "$installed/$list"
+untouched "$installed" >"$scratch/untouched"
+check "an install over it is refused, with exit status 8, since it cannot tell the copy's files from others" \
+    exits 8 "$wine" "$installer" /S
+settle
+check "... and changes nothing" kept "$installed"
+check "its uninstaller, in its folder (_?=), removes it by the list it holds itself, and exits 0" \
+    exits 0 "$wine" "$installed/$uninstaller" /S '_?=C:\Program' 'Files\driftdots'
+settle
+check "... leaving only itself and a list that names it, and no entry" \
+    eval '[ "$(files_in "$installed")" = "$(printf "%s\n" "$uninstaller" "$list" | sort)" ] && [ "$(entries)" = 0 ]'
+"$wine" "$installer" /S
+settle
+check "an install over what it left leaves $version whole" whole "$version" "$installed"
+
+echo "test-windows: the same version into a folder at the longest allowed path"
+long_folder=$(folder_of "$limit")
+long=$WINEPREFIX/drive_c/${long_folder#C:\\}
+"$wine" "$installer" /S "/D=$long_folder"
+settle
+check "a folder of $limit characters takes it, and the copy moves there, none of it left in Program Files" \
+    eval 'whole "$version" "$long" && [ ! -e "$installed" ]'
+
 echo "test-windows: the same version into another folder, on a small disk"
 moved=$small_disk/driftdots
 "$wine" "$installer" /S '/D=C:\small\driftdots'
-"$wineserver" -w
-check "installed into another folder, the copy moves: its files in C:\\small\\driftdots, none left in Program Files" \
-    eval '[ "$(files_in "$moved")" = "$(printf "%s\nUninstall.exe\n" "$listed" | sort)" ] && [ ! -e "$installed" ]'
-check "... the entry names that folder" [ "$(value InstallLocation)" = '"C:\\small\\driftdots"' ]
+settle
+check "installed into another folder, the copy moves: whole in C:\\small\\driftdots, none of it left where it was" \
+    eval 'whole "$version" "$moved" && [ ! -e "$long" ]'
 
 # A file of the user's own in the copy's folder, which no upgrade may take.
 echo "my notes" >"$moved/licences/my-notes.txt"
 # What the later version takes on that disk: each file in whole 4 KB pages,
 # the uninstaller as large as the one installed.
 blocks() { awk '{ kb += int(($1 + 4095) / 4096) * 4 } END { print kb }'; }
-need=$( (find "$later_tree" -type f -printf '%s\n'; stat -c %s "$moved/Uninstall.exe") | blocks)
+need=$( (find "$later_tree" -type f -printf '%s\n'; stat -c %s "$moved/$uninstaller") | blocks)
 used=$(df -k --output=used "$small_disk" | tail -n 1)
 echo "test-windows: the small disk: $used KB used, $need KB more for the later version"
 resize_small() { as_root mount -o "remount,size=$1k" "$small_disk"; }
@@ -611,39 +787,32 @@ check "the wizard's folder page refuses it: Next does not turn the page ($turned
     eval '[ "$turned" = 2 ] && heading "$scratch/page-2.png" "$scratch/a.png" &&
         heading "$scratch/page-after.png" "$scratch/b.png" && same_picture "$scratch/a.png" "$scratch/b.png"'
 check "... and Cancel ends the wizard" quit_wizard "$later_version" installer-quit-full.png
-"$wineserver" -w
+settle
 check "... leaving the installed copy untouched" kept "$moved"
 check "... and the program runs" runs "$moved/driftdots.exe"
 
 echo "test-windows: an upgrade to $later_version with 256 KB to spare"
 resize_small $((used + need + 256)) || give_up "the small disk could not be resized"
 "$wine" "$later" /S
-"$wineserver" -w
-check "the upgrade replaces the copy in its folder with exactly the later version's files, and the user's own file" \
-    eval '[ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe; echo licences/my-notes.txt) | sort)" ] && [ ! -e "$installed" ]'
-check "... the user's file as it was" [ "$(cat "$moved/licences/my-notes.txt")" = "my notes" ]
+settle
+check "the upgrade leaves the later version whole in the copy's folder" whole "$later_version" "$moved"
+check "... the user's file there as it was" [ "$(cat "$moved/licences/my-notes.txt" 2>/dev/null)" = "my notes" ]
 check "... and nothing else on the disk" [ "$(ls "$small_disk")" = driftdots ]
-check "... one installed-programs entry" [ "$(entries)" = 1 ]
-check "... the version $later_version" [ "$(value DisplayVersion)" = "\"$later_version\"" ]
-check "... the size of the files now installed, $(kb "$moved") KB (got $(estimated_size))" \
-    [ "$(estimated_size)" = "$(kb "$moved")" ]
-check "... a shortcut to the program there" shortcut_to 'C:\small\driftdots\driftdots.exe'
 check "... and the program runs" runs "$moved/driftdots.exe"
 resize_small 102400 || give_up "the small disk could not be resized"
 rm "$moved/licences/my-notes.txt"
 
 echo "test-windows: back to $version, silent"
 "$wine" "$installer" /S
-"$wineserver" -w
-check "a silent downgrade is done as asked: $version's files, and its version in the entry" \
-    eval '[ "$(files_in "$moved")" = "$(printf "%s\nUninstall.exe\n" "$listed" | sort)" ] && [ "$(value DisplayVersion)" = "\"$version\"" ]'
+settle
+check "a silent downgrade is done as asked: $version whole" whole "$version" "$moved"
 
 echo "test-windows: the upgrade through the whole wizard"
 open_wizard "$(title "$later_version" Setup)" "$later" || give_up "the later version's wizard did not appear"
-while [ "$turned" -lt 4 ] && turn_page; do :; done
+while [ "$turned" -lt 3 ] && turn_page; do :; done
 # The finish page comes once the files are in place.
 for _ in $(seq 150); do
-    [ "$(files_in "$moved")" = "$( (files_in "$later_tree"; echo Uninstall.exe) | sort)" ] &&
+    [ "$(named_in "$moved")" = "$( (files_in "$later_tree"; echo "$uninstaller") | sort)" ] &&
         [ "$(ls "$small_disk")" = driftdots ] && break
     sleep 0.2
 done
@@ -656,8 +825,8 @@ check "... and runs the program, checked there by default" [ -n "$window" ]
 if [ -n "$window" ]; then
     wmctrl -i -c "$window"
 fi
-"$wineserver" -w
-check "... the version $later_version installed" [ "$(value DisplayVersion)" = "\"$later_version\"" ]
+settle
+check "... $later_version whole" whole "$later_version" "$moved"
 
 echo "test-windows: the older version's wizard over the later one"
 untouched "$moved" >"$scratch/untouched"
@@ -665,7 +834,7 @@ untouched "$moved" >"$scratch/untouched"
 setup=$!
 check "the older version asks before it replaces the later one; No ends it" \
     eval 'answer "" n "$(title "$version" Setup)" installer-downgrade.png && ends $setup'
-"$wineserver" -w
+settle
 check "... leaving the later version untouched" kept "$moved"
 
 echo "test-windows: the uninstaller while the program runs"
@@ -673,11 +842,11 @@ echo "test-windows: the uninstaller while the program runs"
 app=$!
 window=$(wait_window $app) || give_up "installed: no window titled Form1 appeared"
 check "a silent uninstall stops, with exit status 3 (running)" \
-    exits 3 "$wine" "$moved/Uninstall.exe" /S '_?=C:\small\driftdots'
+    exits 3 "$wine" "$moved/$uninstaller" /S '_?=C:\small\driftdots'
 check "... and removes nothing" kept "$moved"
 # The uninstaller copies itself to a temporary folder, whose copy shows the
 # wizard.
-open_wizard "$(title "$later_version" Uninstall)" "$moved/Uninstall.exe" ||
+open_wizard "$(title "$later_version" Uninstall)" "$moved/$uninstaller" ||
     give_up "the uninstaller's wizard did not appear"
 shot "$wizard" "$shots/uninstaller-confirm.png" -frame || true
 press "$wizard" Return || true
@@ -687,18 +856,225 @@ page "$wizard" "$scratch/page.png" && cp "$scratch/page.png" "$shots/uninstaller
 wmctrl -i -c "$wizard" || true
 wmctrl -i -c "$window"
 wait $app || true
-"$wineserver" -w
+settle
 check "... and removes nothing" kept "$moved"
 
-"$wine" "$moved/Uninstall.exe" /S
+# --- 6. interrupted -------------------------------------------------------
+# interrupt CALL PATH COMMAND...: runs COMMAND with the prefix's wine server
+# under strace, which holds the server for a second just after its first
+# system call CALL (rename, unlink, openat) on the Windows PATH (the server
+# makes those for its programs); there kills COMMAND by its PID, as a crash,
+# a power cut or a user ending the task would, and then ends the server.
+# Fails where COMMAND ended without making that call.
+tracer=
+interrupt() {
+    local call=$1 path=$2 relative socket victim held=no
+    shift 2
+    relative=${path#C:\\}
+    relative=${relative//\\//}
+    : >"$scratch/strace.log"
+    # The server names a file the drive's way as a source, the dosdevices
+    # way as a target. With seccomp, it stops only at CALL.
+    strace -f --seccomp-bpf -o "$scratch/strace.log" -e trace="$call" \
+        -e inject="$call":delay_exit=1000000 \
+        -P "$WINEPREFIX/drive_c/$relative" -P "$WINEPREFIX/dosdevices/c:/$relative" \
+        "$wineserver" -f -p 2>/dev/null &
+    tracer=$!
+    for _ in $(seq 200); do
+        socket=$(echo "${TMPDIR:-/tmp}/$(cat "$WINEPREFIX/wineserver" 2>/dev/null)"/server-*/socket)
+        [ -S "$socket" ] && break
+        sleep 0.02
+    done
+    "$@" >/dev/null 2>&1 &
+    victim=$!
+    for _ in $(seq 1000); do
+        grep -q DELAYED "$scratch/strace.log" && { held=yes; break; }
+        kill -0 $victim 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -9 $victim 2>/dev/null || true
+    wait $victim 2>/dev/null || true
+    # Until the server is let go, it could not save the registry as it ends.
+    sleep 1.1
+    "$wineserver" -k 2>/dev/null || true
+    wait "$tracer" 2>/dev/null || true
+    tracer=
+    [ $held = yes ] || { echo "test-windows:   no $call on $path" >&2; return 1; }
+}
+new=$moved.driftdots-new
+old=$moved.driftdots-old
+new_win='C:\small\driftdots.driftdots-new'
+old_win='C:\small\driftdots.driftdots-old'
+# files_of TREE: the files a copy of that package has, as files_in writes them
+files_of() { (files_in "$1"; echo "$uninstaller") | sort; }
+# The copy is in C:\small\driftdots, a folder of the user's choice: each run
+# after one that stopped goes there by itself.
+untouched "$moved" >"$scratch/untouched"
+
+echo "test-windows: an install stopped while it writes the new copy"
+check "the older version's install, killed while it writes its staging copy" \
+    interrupt openat "$new_win\\Qt6Gui.dll" "$wine" "$installer" /S
+check "... leaves the later version untouched, and a staging copy beside it that is not whole" \
+    eval 'kept "$moved" && [ -f "$new/Qt6Core.dll" ] && [ ! -e "$new/$list" ]'
+check "the next run, the later version's install, exits 0" exits 0 "$wine" "$later" /S
+settle
+check "... and drops the staging copy: the later version whole" whole "$later_version" "$moved"
+
+echo "test-windows: an install stopped once its new copy is whole"
+untouched "$moved" >"$scratch/untouched"
+check "the older version's install, killed once its staging copy is whole" \
+    interrupt rename "$new_win\\$list.part" "$wine" "$installer" /S
+check "... leaves the later version untouched, and the older one whole beside it" \
+    eval 'kept "$moved" && [ "$(named_in "$new")" = "$(files_of "$package_tree")" ]'
+check "the next run, the silent uninstaller, exits 0" exits 0 "$wine" "$moved/$uninstaller" /S
+"$wineserver" -w
+check "... and leaves nothing of driftdots's anywhere" nothing_left
+"$wine" "$installer" /S '/D=C:\small\driftdots'
+settle
+check "$version installed again into C:\\small\\driftdots" whole "$version" "$moved"
+
+echo "test-windows: an install, and others started while it runs"
+"$wine" "$later" /S &
+setup=$!
+for _ in $(seq 400); do
+    [ -e "$new" ] && break
+    sleep 0.02
+done
+# Stopped where it is, it holds what it holds, as it would while it works.
+kill -STOP $setup
+check "while it runs, the silent uninstaller stops, with exit status 7 (another runs)" \
+    exits 7 "$wine" "$moved/$uninstaller" /S '_?=C:\small\driftdots'
+check "... another silent install too" exits 7 "$wine" "$installer" /S
+WINEDEBUG=trace+msgbox "$wine" "$installer" >/dev/null 2>"$scratch/messages" &
+other=$!
+check "... and another in the wizard says so; Cancel ends it, with exit status 7" eval \
+    'answer "" Escape "$(title "$version" Setup)" installer-another-runs.png && ends $other &&
+     exits 7 wait $other && said "Another driftdots Setup or uninstaller is running."'
+kill -CONT $setup
+check "the install, let go on, exits 0" exits 0 wait $setup
+settle
+check "... and leaves the later version whole" whole "$later_version" "$moved"
+
+echo "test-windows: an install stopped at its first move"
+check "the older version's install, killed once it has moved the installed copy's list of files aside" \
+    interrupt rename "C:\\small\\driftdots\\$list" "$wine" "$installer" /S
+check "... leaves the installed copy's files but that list, and the entry already for the version installing" \
+    eval '[ "$(files_in "$moved")" = "$(files_of "$later_tree" | grep -v -x "$list")" ] &&
+        [ -f "$old/$list" ] && [ "$(value DisplayVersion)" = "\"$version\"" ]'
+check "the next run, the later version's install, exits 0" exits 0 "$wine" "$later" /S
+settle
+check "... finishes the one that stopped, then does its own: $later_version whole in C:\\small\\driftdots" \
+    whole "$later_version" "$moved"
+
+echo "test-windows: an install stopped between the two moves of the program"
+check "the older version's install, killed once the installed program is moved aside" \
+    interrupt rename 'C:\small\driftdots\driftdots.exe' "$wine" "$installer" /S
+check "... leaves no program in the folder: the old one set aside, the new one staged" \
+    eval '[ ! -e "$moved/driftdots.exe" ] && [ -f "$old/driftdots.exe" ] && [ -f "$new/driftdots.exe" ]'
+check "the next run, the same install, exits 0" exits 0 "$wine" "$installer" /S
+settle
+check "... and finishes it: $version whole in C:\\small\\driftdots" whole "$version" "$moved"
+
+echo "test-windows: an upgrade stopped once its new copy is in"
+check "the later version's install, killed once it has moved in its list of files" \
+    interrupt rename "$new_win\\$list" "$wine" "$later" /S
+check "... leaves $later_version's files in the folder, and the staging and set-aside folders beside it" \
+    eval '[ "$(named_in "$moved")" = "$(files_of "$later_tree")" ] && [ -d "$new" ] && [ -d "$old" ]'
+check "the next run, the uninstaller in its folder (_?=), exits 0" \
+    exits 0 "$wine" "$moved/$uninstaller" /S '_?=C:\small\driftdots'
+settle
+check "... and leaves only itself and the list that names it, as it does in its folder, and no entry" \
+    eval '[ "$(files_in "$moved")" = "$(printf "%s\n" "$uninstaller" "$list" | sort)" ] &&
+        [ "$(entries)" = 0 ] && [ ! -e "$new" ] && [ ! -e "$old" ] && [ ! -e "$menu" ]'
+check "an install over what it left exits 0" exits 0 "$wine" "$installer" /S '/D=C:\small\driftdots'
+settle
+check "... and leaves $version whole" whole "$version" "$moved"
+
+echo "test-windows: an upgrade stopped while it removes the files it replaced"
+check "the later version's install, killed while it removes the old copy's files" \
+    interrupt unlink "$old_win\\Qt6Core.dll" "$wine" "$later" /S
+check "... leaves $later_version's files in the folder, and some of the old copy's beside it" \
+    eval '[ "$(named_in "$moved")" = "$(files_of "$later_tree")" ] && [ ! -e "$new" ] &&
+        [ -f "$old/styles/qwindowsvistastyle.dll" ]'
+check "the next run, the same install, exits 0" exits 0 "$wine" "$later" /S
+settle
+check "... and leaves $later_version whole" whole "$later_version" "$moved"
+
+echo "test-windows: an uninstall stopped"
+check "the uninstaller, killed while it removes the files" \
+    interrupt unlink 'C:\small\driftdots\Qt6Gui.dll' "$wine" "$moved/$uninstaller" /S '_?=C:\small\driftdots'
+check "... leaves the rest of the files, the uninstaller and the entry" \
+    eval '[ ! -e "$moved/Qt6Gui.dll" ] && [ -f "$moved/driftdots.exe" ] && [ -f "$moved/$uninstaller" ] &&
+        [ "$(entries)" = 1 ]'
+check "the next run, the uninstaller again, exits 0" exits 0 "$wine" "$moved/$uninstaller" /S
+"$wineserver" -w
+check "... and leaves nothing of driftdots's anywhere" nothing_left
+
+echo "test-windows: an install into another folder, stopped while it removes the copy it replaces"
+"$wine" "$installer" /S '/D=C:\small\driftdots'
+settle
+elsewhere=$small_disk/elsewhere
+check "the later version's install into C:\\small\\elsewhere, killed while it removes the copy in C:\\small\\driftdots" \
+    interrupt unlink 'C:\small\driftdots\Qt6Core.dll' "$wine" "$later" /S '/D=C:\small\elsewhere'
+check "... leaves the later version whole there, and the rest of the old copy" \
+    eval 'journal_left=yes whole "$later_version" "$elsewhere" && [ -f "$moved/driftdots.exe" ]'
+check "the next run, the same install with no folder given, exits 0" exits 0 "$wine" "$later" /S
+settle
+check "... goes to C:\\small\\elsewhere, where the copy is, and removes the rest of the old one" \
+    eval 'whole "$later_version" "$elsewhere" && [ "$(ls "$small_disk")" = elsewhere ]'
+
+# --- 7. a folder holding a user's documents -------------------------------
+echo "test-windows: a folder holding the user's documents"
+documents_win=$(winpath "$documents")
+# users_files_kept: in Documents, all but driftdots's files and folders (of
+# either version) are the user's files and folders as they were: the same
+# names, the same inodes (never moved), the letter as it was.
+ours=$( (files_of "$package_tree"; files_of "$later_tree"; echo extras; echo platforms; echo styles) |
+    sed 's|^|./|' | sort -u)
+users_files_kept() {
+    [ "$(users_files | while read -r inode path; do
+            grep -q -x -F "$path" <<<"$ours" || echo "$inode $path"
+        done)" = "$(cat "$scratch/users-files")" ] &&
+        [ "$(cat "$documents/letter.txt")" = "Dear reader," ]
+}
+mkdir "$documents.driftdots-new"
+untouched "$elsewhere" >"$scratch/untouched"
+check "an install there, with a folder of the user's of the name of its staging folder beside it, is refused, with exit status 8" \
+    exits 8 "$wine" "$installer" /S "/D=$documents_win"
+settle
+check "... leaving that folder, the user's files and the installed copy as they were" \
+    eval '[ -d "$documents.driftdots-new" ] && users_files_kept && kept "$elsewhere"'
+rmdir "$documents.driftdots-new"
+echo "not driftdots's" >"$documents/Qt6Core.dll"
+check "an install there, where a file of the user's bears one of driftdots's names, is refused, with exit status 8" \
+    exits 8 "$wine" "$installer" /S "/D=$documents_win"
+settle
+check "... leaving that file, the user's files and the installed copy as they were" \
+    eval '[ "$(cat "$documents/Qt6Core.dll")" = "not driftdots'"'"'s" ] && kept "$elsewhere"'
+rm "$documents/Qt6Core.dll"
+check "an install there, with that file gone, exits 0" exits 0 "$wine" "$installer" /S "/D=$documents_win"
+settle
+check "... leaves $version whole in Documents, and no copy elsewhere" \
+    eval 'whole "$version" "$documents" && [ ! -e "$elsewhere" ]'
+check "... and the user's files and folders where they were, as they were, the folder itself the same" \
+    users_files_kept
+check "an upgrade there, killed between the two moves of the program" \
+    interrupt rename "$documents_win\\driftdots.exe" "$wine" "$later" /S
+check "... leaves the user's files and folders where they were, as they were" users_files_kept
+check "the next run, the same install, exits 0" exits 0 "$wine" "$later" /S
+settle
+check "... goes to Documents, where the copy is, and finishes the upgrade: $later_version whole" \
+    whole "$later_version" "$documents"
+check "... the user's files and folders where they were, as they were, the user's locked letter no hindrance" \
+    users_files_kept
+"$wine" "$documents/$uninstaller" /S
 # The uninstaller copies itself to a temporary folder and returns at once;
 # its copy does the work.
 "$wineserver" -w
-snapshot >"$scratch/after"
-# Only what was added counts: Wine itself drops a volatile key or two.
-left=$(comm -13 "$scratch/before" "$scratch/after")
-[ -z "$left" ] || echo "$left" | sed 's/^/test-windows:   left: /'
-check "the silent uninstall leaves no file, shortcut or registry key behind" [ -z "$left" ]
+check "the silent uninstall leaves no file, shortcut or registry key behind, and the user's documents as they were" \
+    nothing_left
+check "... the same folder with the same files" \
+    [ "$(users_files)" = "$(cat "$scratch/users-files")" ]
 named=$(grep -i -n driftdots "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true)
 [ -z "$named" ] || echo "$named" | sed 's/^/test-windows:   left: /'
 check "no registry value names driftdots any more" [ -z "$named" ]

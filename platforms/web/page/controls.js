@@ -5,7 +5,8 @@
 // in the page's order, carry the same names, descriptions, values and
 // states. The canvas keeps the keyboard, as the window needs it, and names
 // the mirror of the control that has the focus as its active descendant. A
-// press on a mirror, as a screen reader's browse mode makes it, presses the
+// mirror that a screen reader gives the focus to (browse mode) hands it on
+// to its control in the window, and a press on a mirror presses the
 // control; what a press changed is said in a live region, in the window's
 // words.
 "use strict";
@@ -17,6 +18,7 @@ window.driftdotsControls = (function () {
     let canvas = null;
     let mirrors = [];     // by the program's index
     let focused = -1;
+    const SAID_FOR_MS = 5000;
 
     function make(control) {
         let element;
@@ -24,18 +26,9 @@ window.driftdotsControls = (function () {
         case "slider":
             element = document.createElement("input");
             element.type = "range";
+            // A value set through the browser's accessibility interface.
             element.addEventListener("input", () => program.driftdotsSetValue(
                 control.index, Number(element.value)));
-            // Page Up and Page Down go as far as in the window, not a tenth
-            // of the range as the browser's own would.
-            element.addEventListener("keydown", (event) => {
-                const page = Number(element.dataset.pageStep);
-                const by = { PageUp: -page, PageDown: page }[event.key];
-                if (by) {
-                    event.preventDefault();
-                    program.driftdotsSetValue(control.index, Number(element.value) + by);
-                }
-            });
             break;
         case "button":
             element = document.createElement("button");
@@ -58,19 +51,39 @@ window.driftdotsControls = (function () {
         }
         // Named as the window names the control: "control-cmdAdd".
         element.id = "control-" + control.control;
-        // Reached through the window's own Tab order, not the page's.
+        // Reached through the window's own Tab order, not the page's. A
+        // screen reader's browse mode still focuses it (B, X, Return), and
+        // Tab from there must go on in the window's order: the control in
+        // the window takes the focus, and the canvas the keyboard.
         if (control.focusable) {
             element.tabIndex = -1;
             element.dataset.tabStop = "";
+            element.addEventListener("focus", () => {
+                if (canvas) {
+                    program.driftdotsFocus(control.index, false);
+                    canvas.focus();
+                }
+            });
         }
-        box.appendChild(element);
         return element;
     }
 
     function update(control) {
-        const element = mirrors[control.index];
+        let element = mirrors[control.index];
         if (!element) {
             return;
+        }
+        // Firefox holds back the news of a changed description until the
+        // element has the focus, and then sends it after the focus, so that
+        // a screen reader says it twice (the canvas's "3 dots, moving"). A
+        // mirror whose words change while another control has the focus is
+        // made anew: its words are then simply what it has when the focus
+        // comes.
+        if (control.index !== focused && element.isConnected &&
+            words(element) !== [control.name, control.description || null].join("\n")) {
+            const fresh = make(control);
+            element.replaceWith(fresh);
+            element = mirrors[control.index] = fresh;
         }
         if (control.role === "button") {
             element.textContent = control.name;
@@ -91,7 +104,6 @@ window.driftdotsControls = (function () {
             element.min = control.minimum;
             element.max = control.maximum;
             element.step = control.step;
-            element.dataset.pageStep = control.pageStep;
             element.value = control.value;
             // Chromium tells assistive technology of a change of the
             // attribute, not of the value set from a script.
@@ -99,11 +111,23 @@ window.driftdotsControls = (function () {
         }
     }
 
+    // The name and description a mirror has now.
+    function words(element) {
+        const name = element.getAttribute("aria-label") ?? element.textContent;
+        return [name, element.getAttribute("aria-description")].join("\n");
+    }
+
     return {
         // Called by the loader with the program that has just started.
         attach(module, element) {
             program = module;
             canvas = element;
+            // Over the window, after it in the page's order.
+            canvas.after(box);
+        },
+        // Whether element is one of the mirrors.
+        holds(element) {
+            return element instanceof Node && box.contains(element);
         },
         build(controls) {
             box.replaceChildren();
@@ -111,6 +135,7 @@ window.driftdotsControls = (function () {
             for (const control of controls) {
                 mirrors[control.index] = make(control);
                 update(control);
+                box.appendChild(mirrors[control.index]);
             }
             if (focused >= 0) {
                 this.focus(focused);
@@ -131,11 +156,16 @@ window.driftdotsControls = (function () {
             return focused;
         },
         announce(sentence) {
-            // A new node each time, so that a sentence said twice in a row
-            // is said again.
+            // A new line each time, so that a sentence said twice in a row
+            // is said again. It stays a while, as a screen reader may read
+            // it only after the next has come (Orca in Firefox, at a first
+            // visit, missed "Loading" replaced by "has loaded" a fraction of
+            // a second later), and then goes, so that reading the page does
+            // not meet old news.
             const line = document.createElement("p");
             line.textContent = sentence;
-            said.replaceChildren(line);
+            said.appendChild(line);
+            setTimeout(() => line.remove(), SAID_FOR_MS);
         },
     };
 })();

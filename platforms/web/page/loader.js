@@ -198,12 +198,16 @@
     }
 
     // The canvas is the window: one stop in the page's Tab order, named as
-    // the window is. Qt makes it editable only to receive pasted text, which
-    // the window never takes, and a screen reader would call it a text field.
+    // the window is, and a group of controls that a screen reader calls a
+    // window. (As an application, Orca called it "embedded", and took it for
+    // a document of its own, whose name it leaves out reading line by line.)
+    // Qt makes it editable only to receive pasted text, which the window
+    // never takes, and a screen reader would call it a text field.
     function windowInPage(instance, canvas) {
         canvas.contentEditable = "false";
         canvas.tabIndex = 0;
-        canvas.setAttribute("role", "application");
+        canvas.setAttribute("role", "group");
+        canvas.setAttribute("aria-roledescription", "window");
         canvas.setAttribute("aria-label", "Form1");
         // The window has the keyboard once the page has loaded, as Qt gave
         // it; no longer editable, the canvas had lost it.
@@ -211,7 +215,6 @@
         // Tab on the window's last control, or Shift+Tab on its first, goes
         // on to the page: Qt never sees that key, and the browser moves the
         // focus as it does for any other element.
-        let enteredBy = null;
         screen.addEventListener("keydown", (event) => {
             if (event.key !== "Tab" || event.target !== canvas) {
                 return;
@@ -223,18 +226,29 @@
             }
         }, true);
         // Coming back by Tab, the first control has the focus; by
-        // Shift+Tab, the last.
-        document.addEventListener("keydown", (event) => {
-            enteredBy = event.key === "Tab" ? (event.shiftKey ? "back" : "forward") : null;
-        }, true);
-        document.addEventListener("pointerdown", () => { enteredBy = null; }, true);
-        canvas.addEventListener("focus", () => {
+        // Shift+Tab, the last: which way it came is where from, before the
+        // window or after it. While the window does not have the keyboard,
+        // its box is a stop of its own just before the canvas, so that Tab
+        // from outside the page (the browser's toolbar, the address bar:
+        // the keys pressed there the page never sees) comes to the page's
+        // first stop, the box, which hands it on; while the browser's window
+        // itself coming back to the front gives the canvas the focus
+        // straight back, from nowhere, with the control it had. A pointer or
+        // a mirror chooses its control itself.
+        screen.tabIndex = document.activeElement === canvas ? -1 : 0;
+        screen.addEventListener("focus", () => canvas.focus());
+        canvas.addEventListener("blur", () => { screen.tabIndex = 0; });
+        canvas.addEventListener("focus", (event) => {
+            screen.tabIndex = -1;
+            const from = event.relatedTarget;
             const stops = driftdotsControls.tabStops();
-            if (enteredBy && stops.length) {
-                const back = enteredBy === "back";
-                instance.driftdotsFocus(back ? stops[stops.length - 1] : stops[0], back);
+            if (!from || !stops.length || driftdotsControls.holds(from) ||
+                !canvas.matches(":focus-visible")) {
+                return;
             }
-            enteredBy = null;
+            const back = (canvas.compareDocumentPosition(from) &
+                          Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+            instance.driftdotsFocus(back ? stops[stops.length - 1] : stops[0], back);
         });
     }
 
