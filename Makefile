@@ -254,9 +254,13 @@ test-web: web
 			platforms/web/orca_test.py firefox build/web build/wasm/window-layout.txt"
 
 # Bytes on the wire, the time to the first frame, a first and a second visit
-# on Lighthouse's slow 4G, and Lighthouse's scores, in headless chromium.
+# on Lighthouse's slow 4G, and Lighthouse's scores, in headless chromium; then
+# the page's CPU beside a bare canvas page, in headless chromium and in
+# firefox-esr, which runs on the private X desktop this is started in.
 bench-web: web
-	tools="$$(platforms/web/web-tools)" && /usr/bin/python3 bench/measure_web.py build/web "$$tools"
+	tools="$$(platforms/web/web-tools)" && WINDOW_LAYOUT=build/wasm/window-layout.txt \
+		tests/x_session.sh --screen 1024x768x24 -- \
+		/usr/bin/python3 bench/measure_web.py build/web "$$tools"
 
 screenshot:
 	$(DEPS) build screenshot

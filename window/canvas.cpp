@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 #include "random_draws.h"
@@ -42,11 +43,49 @@ Canvas::Canvas(const QRect& geometry, QWidget* parent) : QFrame(parent) {
 }
 
 void Canvas::Clear() {
-    picture_.fill(palette().color(backgroundRole()));
+    const QRgb background = palette().color(backgroundRole()).rgb();
+    if (drawn_.Whole() || background != filledWith_) {
+        picture_.fill(background);
+        filledWith_ = background;
+    } else {
+        // Elsewhere the picture is its background already.
+        for (const QRect& box : drawn_.Boxes()) {
+            FillDevicePixels(box, background);
+        }
+    }
+    unshown_.Add(drawn_);
+    drawn_.Reset();
+    noting_ = true;
+}
+
+void Canvas::FillDevicePixels(const QRect& logical, QRgb colour) {
+    const double ratio = picture_.devicePixelRatio();
+    const QRect device =
+        QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toAlignedRect() &
+        QRect(0, 0, pixelsWide_, pixelsHigh_);
+    for (int row = device.top(); row <= device.bottom(); ++row) {
+        std::fill_n(pixels_ + row * stride_ + device.left(), device.width(), colour);
+    }
 }
 
 void Canvas::Refresh() {
-    repaint(contentsRect());
+    const QRect area = contentsRect();
+    if (unshown_.Whole()) {
+        repaint(area);
+    } else if (!unshown_.Empty()) {
+        repaint(unshown_.Region().translated(area.topLeft()) & area);
+    }
+    unshown_.Reset();
+    noting_ = true;
+}
+
+void Canvas::NoteDot(float x, float y) {
+    // A logical pixel more on each side: Qt may round a region's edges
+    // inwards where it scales it to a fractional pixel ratio.
+    const QRect box = stamp_.Bounds(x, y).adjusted(-1, -1, 1, 1);
+    drawn_.Add(box);
+    unshown_.Add(box);
+    noting_ = !drawn_.Whole() || !unshown_.Whole();
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
@@ -77,10 +116,16 @@ void Canvas::FitPicture() {
     }
     QImage fresh(device, QImage::Format_RGB32);
     fresh.setDevicePixelRatio(ratio);
-    fresh.fill(palette().color(backgroundRole()));
+    filledWith_ = palette().color(backgroundRole()).rgb();
+    fresh.fill(filledWith_);
     if (!picture_.isNull()) {
         QPainter painter(&fresh);
         painter.drawImage(QPointF(0, 0), picture_);
+        // Scaled from the old one, it may differ anywhere, from its
+        // background as from the screen.
+        drawn_.MakeWhole();
+        unshown_.MakeWhole();
+        noting_ = false;
     }
     picture_ = std::move(fresh);
     pixels_ = reinterpret_cast<std::uint32_t*>(picture_.bits());

@@ -1,6 +1,7 @@
 // Picture1: a sunken canvas that keeps a persistent picture of its drawable
-// area. All drawing goes into the picture; the screen is painted from it.
-// Assistive technology meets it as an animation named "Dots animation".
+// area. All drawing goes into the picture; the screen is painted from it,
+// where it changed. Assistive technology meets it as an animation named
+// "Dots animation".
 #pragma once
 
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "changed_area.h"
 #include "dot_stamp.h"
 
 namespace driftdots {
@@ -30,8 +32,13 @@ class Canvas : public QFrame {
         const QRgb colour =
             qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
         stamp_.Plot(pixels_, stride_, pixelsWide_, pixelsHigh_, x, y, colour);
+        // Past a few dots both areas are whole, and one test is all a dot costs.
+        if (noting_) {
+            NoteDot(x, y);
+        }
     }
-    // Repaints the screen from the picture now, not at the next event loop pass.
+    // Repaints the screen from the picture now, not at the next event loop
+    // pass: what changed since the last Refresh, and nothing if nothing did.
     void Refresh();
 
     // A copy of the picture as it is now. Never the picture itself: the
@@ -48,6 +55,8 @@ class Canvas : public QFrame {
     // Makes the picture match the drawable size and pixel ratio, keeping
     // what it shows.
     void FitPicture();
+    void NoteDot(float x, float y);
+    void FillDevicePixels(const QRect& logical, QRgb colour);
 
     QImage picture_;
     DotStamp stamp_{1.0};
@@ -58,6 +67,14 @@ class Canvas : public QFrame {
     qsizetype stride_ = 0;
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
+    // Where the picture may differ from its background: the dots drawn since
+    // it was last cleared. And where the screen may differ from the picture.
+    ChangedArea drawn_;
+    ChangedArea unshown_;
+    bool noting_ = true;  // while either area is not whole
+    // The background the whole picture was last filled with; Clear fills it
+    // all again in another, as after a change of palette.
+    QRgb filledWith_ = 0;
 };
 
 }  // namespace driftdots

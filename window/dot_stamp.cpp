@@ -29,6 +29,17 @@ DotStamp::DotStamp(double devicePixelRatio) : devicePixelRatio_(devicePixelRatio
     });
 }
 
+QRect DotStamp::Bounds(float x, float y) const {
+    // No span reaches reach_ or more from the centre, in any direction.
+    const double cx = RoundHalfEven(static_cast<double>(x) * devicePixelRatio_);
+    const double cy = RoundHalfEven(static_cast<double>(y) * devicePixelRatio_);
+    const int left = static_cast<int>(std::floor((cx - reach_) / devicePixelRatio_));
+    const int top = static_cast<int>(std::floor((cy - reach_) / devicePixelRatio_));
+    const int right = static_cast<int>(std::ceil((cx + reach_) / devicePixelRatio_));
+    const int bottom = static_cast<int>(std::ceil((cy + reach_) / devicePixelRatio_));
+    return QRect(left, top, right - left, bottom - top);
+}
+
 void DotStamp::PlotClipped(std::uint32_t* pixels, qsizetype stride, int width, int height, int cx,
                            int cy, QRgb colour) const {
     // Far off the picture; also keeps the sums below from overflowing.

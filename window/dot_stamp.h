@@ -3,6 +3,7 @@
 // times cheaper than stroking a wide round pen through QPainter.
 #pragma once
 
+#include <QRect>
 #include <QRgb>
 
 #include <cstddef>
@@ -51,6 +52,10 @@ class DotStamp {
         }
         PlotClipped(pixels, stride, width, height, cx, cy, colour);
     }
+
+    // The logical pixels, whole ones, that hold every device pixel Plot(x, y)
+    // may write, clipped or not.
+    QRect Bounds(float x, float y) const;
 
   private:
     // Fills a row in 4-pixel stores, the last one overlapping the one before.

@@ -21,6 +21,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket
@@ -38,14 +39,16 @@ def free_port():
 class StaticServer:
     """Python's own file server on 127.0.0.1: files as they are, with no
     header beyond what any static server sends. types maps a file
-    extension to the Content-Type to send instead of Python's guess; port
-    is one to listen on again, where a test stands for a server that comes
-    back; headers are sent with every answer besides. precompressed names
-    encodings ("br", "gzip"), in the order the server prefers them: it then
-    sends FILE.br or FILE.gz where one lies beside FILE and the browser
-    takes that encoding, as a host serving the precompressed files does."""
+    extension to the Content-Type to send instead of Python's guess; held
+    maps one to the seconds to wait before answering for such a file, as a
+    slow line would; port is one to listen on again, where a test stands for
+    a server that comes back; headers are sent with every answer besides.
+    precompressed names encodings ("br", "gzip"), in the order the server
+    prefers them: it then sends FILE.br or FILE.gz where one lies beside FILE
+    and the browser takes that encoding, as a host serving the precompressed
+    files does."""
 
-    def __init__(self, folder, types=None, port=0, headers=None, precompressed=()):
+    def __init__(self, folder, types=None, port=0, headers=None, precompressed=(), held=None):
         suffixes = {"br": ".br", "gzip": ".gz"}
 
         class Handler(_QuietHandler):
@@ -57,6 +60,9 @@ class StaticServer:
                 super().end_headers()
 
             def do_GET(self):
+                asked = urllib.parse.urlsplit(self.path).path
+                time.sleep(max([s for e, s in (held or {}).items() if asked.endswith(e)],
+                               default=0))
                 path = self.translate_path(self.path)
                 if os.path.isdir(path):
                     path = os.path.join(path, "index.html")
@@ -176,7 +182,7 @@ class Page:
 
 
 class Browser:
-    """Debian's chromium, headless, with software WebGL (SwiftShader) so that
+    """Debian's chromium, headless, with software GL (SwiftShader) so that
     it draws without a graphics card. flags are added to the command line."""
 
     def __init__(self, flags=()):

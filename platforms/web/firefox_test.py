@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page in a second browser, Debian's firefox-esr, on a private X
-desktop (tests/x_session.sh): firefox headless has no WebGL, so it runs on
-the virtual screen, in kiosk mode, and is read from the screen's pixels.
+desktop (tests/x_session.sh): it runs on the virtual screen, in kiosk mode,
+as on a desktop, and is read from the screen's pixels.
 The window must show whole, opened stopped; a click on Start/Stop sets the
 dots moving, clicks on "+" add dots, and Start/Stop stops them again.
 Where the controls are comes from the layout the build wrote; the window is
@@ -10,50 +10,25 @@ found on the screen by its outline, which the page draws round it.
     tests/x_session.sh --screen 800x600x24 -- firefox_test.py PAGE_DIR LAYOUT SHOTS
 """
 
-import io
 import os
-import shutil
 import subprocess
 import sys
 import time
-
-from PIL import Image
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 import window_layout  # noqa: E402
 from checks import Checks  # noqa: E402
 from devtools import StaticServer  # noqa: E402
-from firefox_profile import ENVIRONMENT, FIREFOX, command, new_profile  # noqa: E402
+from firefox import Firefox, find_window, missing_tools, screen  # noqa: E402
 from window_picture import Form1Picture  # noqa: E402
 
 page_dir, layout_path, shots = sys.argv[1:4]
 os.makedirs(shots, exist_ok=True)
 layout = window_layout.load(layout_path)
 form = Form1Picture(layout)
-# The outline the page draws round the window's box.
-OUTLINE = (0x9a, 0x9a, 0x9a)
 
 check = Checks("test-web firefox")
-
-
-def screen():
-    data = subprocess.run(["import", "-window", "root", "png:-"], check=True,
-                          capture_output=True).stdout
-    return Image.open(io.BytesIO(data)).convert("RGB")
-
-
-def find_window(picture):
-    """The window's top left corner on the screen: inside the first row that
-    holds the outline's colour all the way across the window and its outline."""
-    want = form.width + 2
-    for y in range(picture.height):
-        run = 0
-        for x in range(picture.width):
-            run = run + 1 if picture.getpixel((x, y)) == OUTLINE else 0
-            if run == want:
-                return x - want + 2, y + 1
-    return None
 
 
 class Screen:
@@ -78,59 +53,43 @@ class Screen:
 
 
 def main():
-    for tool in (FIREFOX, "xdotool", "import"):
-        if shutil.which(tool) is None:
-            sys.exit("firefox_test: %s is missing (scripts/install-deps web)" % tool)
-    profile = new_profile()
-    log = open(os.path.join(profile, "firefox.log"), "w")
-    with StaticServer(page_dir) as server:
-        browser = subprocess.Popen(command(profile, server.url + "index.html", "--kiosk"),
-                                   stdout=log, stderr=subprocess.STDOUT,
-                                   env=dict(os.environ, **ENVIRONMENT))
-        try:
-            corner, problems = None, ["no window seen"]
-            deadline = time.monotonic() + 90
-            while time.monotonic() < deadline and browser.poll() is None:
-                picture = screen()
-                corner = find_window(picture)
-                if corner:
-                    shown = picture.crop((corner[0], corner[1], corner[0] + form.width,
-                                          corner[1] + form.height))
-                    problems = form.problems(shown)
-                    if not problems:
-                        break
-                time.sleep(0.5)
-            screen().save(os.path.join(shots, "firefox-page.png"))
-            check("the window shows whole in firefox-esr (at %s)" % (corner,), not problems,
-                  "; ".join(problems))
-            if problems:
-                return
-            window = Screen(corner)
-            time.sleep(1.0)
-            check("the window opens stopped", not window.moving())
-            start_stop, add = layout["cmdStartStop"].centre, layout["cmdAdd"].centre
-            window.click(start_stop)
-            check("Start/Stop sets the dots moving", window.moving())
-            before = form.ink(window.shot())
-            for _ in range(8):
-                window.click(add)
-            time.sleep(0.8)
-            added = form.ink(window.shot("added"))
-            check('"+" adds dots (%d px of dots before eight clicks, %d after)' % (before, added),
-                  added > before + 150)
-            window.click(start_stop)
-            time.sleep(0.3)
-            check("Start/Stop stops them again", not window.moving())
-            window.shot("stopped")
-        finally:
-            browser.terminate()
-            try:
-                browser.wait(15)
-            except subprocess.TimeoutExpired:
-                browser.kill()
-                browser.wait()
-            log.close()
-            shutil.rmtree(profile, ignore_errors=True)
+    for tool in missing_tools():
+        sys.exit("firefox_test: %s is missing (scripts/install-deps web)" % tool)
+    with StaticServer(page_dir) as server, Firefox(server.url + "index.html") as browser:
+        corner, problems = None, ["no window seen"]
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline and browser.process.poll() is None:
+            picture = screen()
+            corner = find_window(picture, form.width)
+            if corner:
+                shown = picture.crop((corner[0], corner[1], corner[0] + form.width,
+                                      corner[1] + form.height))
+                problems = form.problems(shown)
+                if not problems:
+                    break
+            time.sleep(0.5)
+        screen().save(os.path.join(shots, "firefox-page.png"))
+        check("the window shows whole in firefox-esr (at %s)" % (corner,), not problems,
+              "; ".join(problems))
+        if problems:
+            return
+        window = Screen(corner)
+        time.sleep(1.0)
+        check("the window opens stopped", not window.moving())
+        start_stop, add = layout["cmdStartStop"].centre, layout["cmdAdd"].centre
+        window.click(start_stop)
+        check("Start/Stop sets the dots moving", window.moving())
+        before = form.ink(window.shot())
+        for _ in range(8):
+            window.click(add)
+        time.sleep(0.8)
+        added = form.ink(window.shot("added"))
+        check('"+" adds dots (%d px of dots before eight clicks, %d after)' % (before, added),
+              added > before + 150)
+        window.click(start_stop)
+        time.sleep(0.3)
+        check("Start/Stop stops them again", not window.moving())
+        window.shot("stopped")
 
 
 main()

@@ -226,7 +226,10 @@ def either_mode(listener, mode):
 
 
 def work_the_page(listener, start, browser, page_dir, layout):
-    with StaticServer(page_dir) as server:
+    # The program held back as a first visit over a network holds it: on the
+    # loopback the window would be up before Orca reads the page, and the
+    # loading it is to say would be over.
+    with StaticServer(page_dir, held={".wasm": 3.0}) as server:
         start(browser.name, browser.command(server.url + "index.html"))
         # The only browser on this private desktop; a busy machine gave a
         # search by its process no window once.

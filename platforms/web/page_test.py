@@ -43,8 +43,9 @@ static file server, driven through the DevTools protocol.
   9. no error on the console, and no uncaught exception, in any of these;
  10. on a throttled line, from a server that gives .wasm no type of its own,
      a progress that grows while the program downloads, and then the window;
- 11. without WebAssembly, and without WebGL, a message that names what is
-     missing;
+ 11. without WebAssembly, a message that names what is missing; without
+     WebGL, which Qt's window no longer draws through, the window all the
+     same;
  12. under the page's security policy sent as a header too, the window
      works and nothing breaks the policy.
 
@@ -539,6 +540,12 @@ def mouse_run(page, url):
     check("mouse: the window opens stopped", not window.moving())
     window.click(START_STOP)
     check("mouse: Start/Stop sets the dots moving", window.moving())
+    # The page shows only the rectangles that changed: one missed would
+    # leave copies of the dots behind them, a trail without Tails.
+    page.pump(2.0)
+    shown = ink(window.shot())
+    check("mouse: moving for 2 s without tails, the window shows its 3 dots and no trail "
+          "(%d px of dots)" % shown, 0 < shown <= 3 * 60)
     dots_and_tails(window, lambda: window.click(ADD), lambda: window.click(REMOVE),
                    lambda: window.click(TAILS), "mouse")
 
@@ -1178,6 +1185,20 @@ def progress_run(page, url):
     note_console(page, "throttled")
 
 
+def without_webgl_run(page, url):
+    window_shown = open_page(page, url)
+    window = Window(page)
+    page.pump(0.5)
+    problems = frame_problems(window.shot("no-webgl")) if window_shown else ["no window"]
+    window.click(START_STOP)
+    moving = window_shown and window.moving()
+    window.click(START_STOP)
+    check("without WebGL the window shows whole and its dots move (WebGL %s)"
+          % page.evaluate("!!document.createElement('canvas').getContext('webgl')"),
+          not problems and moving, "; ".join(problems))
+    note_console(page, "without WebGL")
+
+
 def message_run(page, url, name, words):
     page.events.clear()
     shown = page.navigate(url) and page.wait_for(
@@ -1270,7 +1291,7 @@ with StaticServer(page_dir) as server:
 
     with Browser(flags=["--disable-webgl", "--disable-3d-apis"]) as browser:
         prepare(browser.page)
-        message_run(browser.page, url, "no-webgl", "this browser offers no WebGL")
+        without_webgl_run(browser.page, url)
 
 offline_run([])
 policy_header_run(page_dir)

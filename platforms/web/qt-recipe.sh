@@ -13,7 +13,9 @@ qt_compiler_line="Debian's emscripten $emscripten, with binaryen $binaryen"
 
 # Static and single-threaded, as Qt's WebAssembly port is without special
 # server headers, with only the modules the program uses: Core, Gui, Widgets.
-# OpenGL stays: the port draws every window through WebGL.
+# OpenGL stays, as the port's platform plugin is built with it, for windows
+# of OpenGL content; a window of widgets it shows through a 2D canvas
+# (qt-patches/0006-a-2d-canvas-and-only-what-changed.patch).
 qt_options=(
     -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
     -DBUILD_SHARED_LIBS=OFF

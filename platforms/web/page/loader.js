@@ -51,16 +51,6 @@
         return typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function";
     }
 
-    function hasWebGL() {
-        try {
-            const canvas = document.createElement("canvas");
-            return !!(window.WebGLRenderingContext &&
-                      (canvas.getContext("webgl2") || canvas.getContext("webgl")));
-        } catch (e) {
-            return false;
-        }
-    }
-
     function megabytes(bytes) {
         return (bytes / 1e6).toFixed(1) + " MB";
     }
@@ -155,12 +145,6 @@
             fail("this browser has no WebAssembly.",
                  program + " is a WebAssembly program. It runs in current versions of Firefox, " +
                  "Chrome, Edge and Safari, unless WebAssembly has been turned off in them.");
-            return;
-        }
-        if (!hasWebGL()) {
-            fail("this browser offers no WebGL.",
-                 program + " draws its window through WebGL. WebGL may be turned off in the " +
-                 "browser's settings, or not offered for this graphics card or its driver.");
             return;
         }
 
