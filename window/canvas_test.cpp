@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QTest>
+#include <QtMath>
 
 using driftdots::Canvas;
 
@@ -45,6 +46,18 @@ QImage ShownPicture(Canvas& canvas) {
     const QPoint corner(qRound(canvas.contentsRect().left() * ratio),
                         qRound(canvas.contentsRect().top() * ratio));
     return shown.copy(QRect(corner, picture.size())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of the picture that the canvas's contents cover wholly, in the
+// picture's pixels. At a fractional ratio its last column and row lie half
+// under the frame, which Qt 6.8 paints over them.
+QRect WhollyShown(const Canvas& canvas) {
+    const double ratio = canvas.Picture().devicePixelRatio();
+    const QRect contents = canvas.contentsRect();
+    const QRectF device(QPointF(contents.topLeft()) * ratio, QSizeF(contents.size()) * ratio);
+    const QPoint corner(qRound(device.left()), qRound(device.top()));
+    return QRect(QPoint(qCeil(device.left()), qCeil(device.top())) - corner,
+                 QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1) - corner);
 }
 
 }  // namespace
@@ -156,7 +169,9 @@ class CanvasTest : public QObject {
                 fresh.PlotDot(static_cast<float>(at.x()), static_cast<float>(at.y()), 10, 200, 30);
             }
             QCOMPARE(canvas.Picture(), fresh.Picture());
-            QCOMPARE(ShownPicture(canvas), canvas.Picture().convertToFormat(QImage::Format_RGB32));
+            const QRect whole = WhollyShown(canvas);
+            QCOMPARE(ShownPicture(canvas).copy(whole),
+                     canvas.Picture().convertToFormat(QImage::Format_RGB32).copy(whole));
         }
     }
 
