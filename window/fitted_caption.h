@@ -22,9 +22,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace driftdots {
@@ -82,18 +84,21 @@ class FittedCaption : public Control {
 
     // The font the caption is drawn in.
     QFont CaptionFont() const {
-        std::vector<CaptionPlacement> placements;
+        const std::vector<const FittedCaption*> members = Members();
         std::vector<Fitting> fittings;
-        for (const FittedCaption* member : Members()) {
-            placements.push_back(
-                {member->text(), member->CaptionRoom(), member->Alignment(), member});
-            fittings.push_back({member->font(), placements.back().room, member->text(),
+        for (const FittedCaption* member : members) {
+            fittings.push_back({member->font(), member->CaptionRoom(), member->text(),
                                 member->devicePixelRatioF(),
                                 member->mapTo(member->window(), QPoint())});
         }
         if (fittings != fittedFor_) {
-            fittedFor_ = fittings;
+            std::vector<CaptionPlacement> placements;
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                placements.push_back(
+                    {fittings[i].text, fittings[i].room, members[i]->Alignment(), members[i]});
+            }
             fitted_ = FontThatFits(fittings.front().font, placements);
+            fittedFor_ = std::move(fittings);
         }
         return fitted_;
     }
