@@ -30,6 +30,16 @@ from PIL import Image
 CHROMIUM = "/usr/bin/chromium"
 
 
+def end(process, grace):
+    """Ends process: asks it to, and makes it after grace seconds."""
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -229,11 +239,6 @@ class Browser:
 
     def __exit__(self, *exc):
         self.page.close()
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end(self.process, 10)
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -14,6 +14,7 @@ import subprocess
 
 from PIL import Image
 
+from devtools import end
 from firefox_profile import ENVIRONMENT, FIREFOX, command, new_profile
 
 TOOLS = (FIREFOX, "xdotool", "import")
@@ -60,11 +61,6 @@ class Firefox:
         return self
 
     def __exit__(self, *exc):
-        self.process.terminate()
-        try:
-            self.process.wait(15)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end(self.process, 15)
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
